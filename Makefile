@@ -1,0 +1,47 @@
+# Entry points. `make run` builds and starts the app; `make test` builds and runs the whole suite,
+# normal and sanitizer builds. Both install missing Debian packages first.
+JOBS ?= 2
+FUZZ_SECONDS ?= 30
+
+.PHONY: deps run test test-dev test-asan bench fuzz screenshots clean
+
+deps:
+	@tools/install-deps.sh
+
+build/dev/CMakeCache.txt: | deps
+	cmake --preset dev
+
+test-dev: deps
+	cmake --preset dev
+	cmake --build --preset dev -j$(JOBS)
+	ctest --preset dev -j$(JOBS)
+
+test-asan: deps
+	cmake --preset asan
+	cmake --build --preset asan -j$(JOBS)
+	ctest --preset asan -j$(JOBS)
+
+test: test-dev test-asan
+
+run: deps
+	cmake --preset dev
+	cmake --build --preset dev -j$(JOBS) --target quillmere
+	./build/dev/host/quillmere
+
+bench: deps
+	cmake --preset dev
+	cmake --build --preset dev -j$(JOBS)
+	tools/run-benchmarks.sh build/dev
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j$(JOBS)
+	tools/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+
+screenshots: deps
+	cmake --preset dev
+	cmake --build --preset dev -j$(JOBS)
+	tools/screenshots.sh build/dev
+
+clean:
+	rm -rf build

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace notes {
+
+// Writes compact JSON text into one growing buffer. Strings get exactly the document's escaping:
+// the short escapes for \b \t \n \f \r, \u00xx for the other control characters, \" and \\, and
+// \uxxxx (lower-case hex) for a surrogate without its partner; everything else as it is.
+class JsonWriter {
+public:
+    explicit JsonWriter(qsizetype expectedSize = 0);
+
+    void raw(QStringView text);
+    void string(QStringView text);
+    [[nodiscard]] QString take();
+
+private:
+    char16_t *reserve(qsizetype count);
+
+    QString m_buffer;
+    qsizetype m_size = 0;
+};
+
+} // namespace notes
