@@ -1,9 +1,14 @@
 #include "json_writer.h"
 
+#include "text.h"
 #include "utf16_scan.h"
 
 #include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace notes {
 namespace {
@@ -46,6 +51,25 @@ char16_t *writeControlEscape(char16_t *out, char16_t c) {
     return out;
 }
 
+#if defined(__SSE2__)
+qsizetype sumLanes(__m128i v) {
+    alignas(16) qint16 lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), v);
+    qsizetype sum = 0;
+    for (qint16 lane : lanes)
+        sum += lane;
+    return sum;
+}
+#endif
+
+// UTF-8 bytes of characters that hold no surrogate.
+qsizetype plainUtf8Length(const char16_t *p, qsizetype count) {
+    qsizetype bytes = count;
+    for (qsizetype i = 0; i < count; ++i)
+        bytes += (p[i] >= 0x80) + (p[i] >= 0x800);
+    return bytes;
+}
+
 } // namespace
 
 JsonWriter::JsonWriter(qsizetype expectedSize) {
@@ -53,11 +77,15 @@ JsonWriter::JsonWriter(qsizetype expectedSize) {
 }
 
 char16_t *JsonWriter::reserve(qsizetype count) {
-    if (m_size + count > m_buffer.size()) m_buffer.resize(std::max(m_buffer.size() * 2, m_size + count));
+    // Grows by half: the estimate is usually close, and doubling a buffer of a 2 MiB document
+    // would touch megabytes that are never written.
+    if (m_size + count > m_buffer.size())
+        m_buffer.resize(std::max(m_buffer.size() + m_buffer.size() / 2, m_size + count));
     return reinterpret_cast<char16_t *>(m_buffer.data()) + m_size;
 }
 
 void JsonWriter::raw(QStringView text) {
+    m_utf8Bytes += utf8Length(text);
     char16_t *out = reserve(text.size());
     std::memcpy(out, text.utf16(), size_t(text.size()) * sizeof(char16_t));
     m_size += text.size();
@@ -66,20 +94,68 @@ void JsonWriter::raw(QStringView text) {
 void JsonWriter::string(QStringView text) {
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
-    // Plain runs are copied whole; only the characters found by the scan are looked at one by one.
-    char16_t *out = reserve(text.size() + 2);
+    // Room for the whole text as it is, both quotes and one block of eight that the copying loop
+    // may store past what it keeps; every escape below asks for its own extra room.
+    char16_t *out = reserve(text.size() + 2 + 8);
     *out++ = u'"';
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi16('"');
+    const __m128i backslash = _mm_set1_epi16('\\');
+    const __m128i controlBits = _mm_set1_epi16(short(0xFFE0));
+    const __m128i surrogateBits = _mm_set1_epi16(short(0xF800));
+    const __m128i surrogate = _mm_set1_epi16(short(0xD800));
+    const __m128i from80 = _mm_set1_epi16(short(0xFF80));
+    const __m128i from800 = _mm_set1_epi16(short(0xF800));
+    const __m128i zero = _mm_setzero_si128();
+    // The UTF-8 size of the copied blocks, counted in 16-bit lanes that are emptied before they fill.
+    __m128i below80 = zero;
+    __m128i below800 = zero;
+    qsizetype blocks = 0;
+#endif
     for (;;) {
-        const char16_t *special = detail::findSpecial<true>(p, end);
-        const auto run = special - p;
-        std::memcpy(out, p, size_t(run) * sizeof(char16_t));
-        out += run;
-        p = special;
-        if (p == end) break;
-        // Grow for the worst case of this character (six units) plus the rest and the quote.
+        bool atSpecial = false;
+#if defined(__SSE2__)
+        // Copies eight characters per step and keeps those before the first that needs a look.
+        while (end - p >= 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), v);
+            __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, backslash));
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(_mm_and_si128(v, controlBits), zero));
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(_mm_and_si128(v, surrogateBits), surrogate));
+            const int mask = _mm_movemask_epi8(hit);
+            if (mask != 0) {
+                const int clean = __builtin_ctz(unsigned(mask)) / 2;
+                m_utf8Bytes += plainUtf8Length(p, clean);
+                p += clean;
+                out += clean;
+                atSpecial = true;
+                break;
+            }
+            below80 = _mm_sub_epi16(below80, _mm_cmpeq_epi16(_mm_and_si128(v, from80), zero));
+            below800 = _mm_sub_epi16(below800, _mm_cmpeq_epi16(_mm_and_si128(v, from800), zero));
+            if (++blocks == 4096) {
+                m_utf8Bytes += 3 * 8 * blocks - sumLanes(below80) - sumLanes(below800);
+                below80 = below800 = zero;
+                blocks = 0;
+            }
+            p += 8;
+            out += 8;
+        }
+#endif
+        if (!atSpecial) {
+            // The last few characters, up to the next special one or the end.
+            const char16_t *special = detail::findSpecial<true>(p, end);
+            std::memcpy(out, p, size_t(special - p) * sizeof(char16_t));
+            m_utf8Bytes += plainUtf8Length(p, special - p);
+            out += special - p;
+            p = special;
+            if (p == end) break;
+        }
+        // Grow for the worst case of this character (six units) besides what was reserved.
         m_size = out - reinterpret_cast<char16_t *>(m_buffer.data());
-        out = reserve(6 + (end - p) + 1);
+        out = reserve(6 + (end - p) + 1 + 8);
         const char16_t c = *p++;
+        char16_t *const escapeStart = out;
         if (c == u'"' || c == u'\\') {
             *out++ = u'\\';
             *out++ = c;
@@ -88,11 +164,18 @@ void JsonWriter::string(QStringView text) {
         } else if (c < 0xDC00 && p < end && (*p & 0xFC00) == 0xDC00) {
             *out++ = c; // a lead surrogate with its trail: one character, written as it is
             *out++ = *p++;
+            m_utf8Bytes += 4;
+            continue;
         } else {
             out = writeUnicodeEscape(out, c);
         }
+        m_utf8Bytes += out - escapeStart; // escapes are ASCII
     }
+#if defined(__SSE2__)
+    m_utf8Bytes += 3 * 8 * blocks - sumLanes(below80) - sumLanes(below800);
+#endif
     *out++ = u'"';
+    m_utf8Bytes += 2;
     m_size = out - reinterpret_cast<char16_t *>(m_buffer.data());
 }
 

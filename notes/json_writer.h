@@ -15,12 +15,15 @@ public:
     void raw(QStringView text);
     void string(QStringView text);
     [[nodiscard]] QString take();
+    // The UTF-8 size of everything written so far, counted while writing.
+    [[nodiscard]] qsizetype utf8Size() const { return m_utf8Bytes; }
 
 private:
     char16_t *reserve(qsizetype count);
 
     QString m_buffer;
     qsizetype m_size = 0;
+    qsizetype m_utf8Bytes = 0;
 };
 
 } // namespace notes

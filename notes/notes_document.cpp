@@ -29,7 +29,7 @@ QString exportNotesJson(const NoteList &notes) {
     for (const Note &note : notes)
         expected += note.id().size() + note.title().size() + note.body().size() + 96 +
                     (note.url() ? note.url()->size() : 0);
-    JsonWriter out(expected);
+    JsonWriter out(expected + expected / 16); // room for escapes
     out.raw(u"{\"schemaVersion\":1,\"notes\":[");
     bool first = true;
     for (const Note &note : notes) {
@@ -38,9 +38,8 @@ QString exportNotesJson(const NoteList &notes) {
         appendNoteJson(out, note);
     }
     out.raw(u"]}");
-    QString text = out.take();
-    if (utf8Length(text) > maxDocumentBytes) throwValidation(messages::documentTooLarge);
-    return text;
+    if (out.utf8Size() > maxDocumentBytes) throwValidation(messages::documentTooLarge);
+    return out.take();
 }
 
 NoteList parseNotesJson(const QString &text) {

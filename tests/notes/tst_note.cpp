@@ -13,6 +13,8 @@ private slots:
     void keepsUpdatedAtAndBodyAsGiven();
     void trimming_data();
     void trimming();
+    void utf8Length_data();
+    void utf8Length();
     void urlValidity_data();
     void urlValidity();
     void matches_data();
@@ -148,6 +150,42 @@ void TestNote::trimming() {
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(trimmed(text), expected);
+}
+
+void TestNote::utf8Length_data() {
+    QTest::addColumn<QString>("text");
+    const QList<QChar> alphabet = {u'a',          QChar(0x7F),   QChar(0x80),   QChar(0x7FF),
+                                   QChar(0x800),  u'한',         QChar(0xFFFF), QChar(0xD83D),
+                                   QChar(0xDE00), QChar(0xDBFF), QChar(0xDC00)};
+    QTest::newRow("empty") << QString();
+    QTest::newRow("pair split across eight characters") << QString(7, u'a') + u"😀"_qs + QString(8, u'b');
+    QTest::newRow("lead at the very end") << QString(16, u'a') + QChar(0xD800);
+    QTest::newRow("trail at the very start") << QChar(0xDC00) + QString(16, u'a');
+    // Pseudo-random mixes of every length class and of paired and lone surrogates, at lengths on
+    // and around the points where the counting changes pace.
+    quint32 seed = 7;
+    for (qsizetype length : {1, 8, 9, 15, 16, 17, 100, 32775, 32776, 32777, 70001}) {
+        QString text;
+        for (qsizetype i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += alphabet[(seed >> 16) % alphabet.size()];
+        }
+        QTest::addRow("mixed %lld", qlonglong(length)) << text;
+    }
+}
+
+void TestNote::utf8Length() {
+    QFETCH(QString, text);
+    // The reference: lone surrogates made U+FFFD, then the encoder's own count.
+    QString wellFormed = text;
+    for (qsizetype i = 0; i < wellFormed.size(); ++i) {
+        const QChar c = wellFormed[i];
+        if (c.isHighSurrogate() && i + 1 < wellFormed.size() && wellFormed[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            wellFormed[i] = QChar(0xFFFD);
+    }
+    QCOMPARE(notes::utf8Length(text), wellFormed.toUtf8().size());
 }
 
 void TestNote::urlValidity_data() {
