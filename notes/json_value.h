@@ -16,19 +16,10 @@ class JsonValue {
 public:
     struct Member;
 
-    JsonValue() = default;
-    explicit JsonValue(JsonType type)
-        : m_type(type) {}
-    static JsonValue fromString(QString text) {
-        JsonValue v(JsonType::String);
-        v.m_string = std::move(text);
-        return v;
-    }
-    static JsonValue fromNumber(std::optional<qint64> integer) {
-        JsonValue v(JsonType::Number);
-        v.m_integer = integer;
-        return v;
-    }
+    JsonValue();
+    explicit JsonValue(JsonType type);
+    static JsonValue fromString(QString text);
+    static JsonValue fromNumber(std::optional<qint64> integer);
 
     [[nodiscard]] JsonType type() const { return m_type; }
     [[nodiscard]] bool isString() const { return m_type == JsonType::String; }
@@ -59,6 +50,24 @@ struct JsonValue::Member {
     QString key;
     JsonValue value;
 };
+
+inline JsonValue::JsonValue() = default;
+
+inline JsonValue::JsonValue(JsonType type)
+    : m_type(type) {
+}
+
+inline JsonValue JsonValue::fromString(QString text) {
+    JsonValue v(JsonType::String);
+    v.m_string = std::move(text);
+    return v;
+}
+
+inline JsonValue JsonValue::fromNumber(std::optional<qint64> integer) {
+    JsonValue v(JsonType::Number);
+    v.m_integer = integer;
+    return v;
+}
 
 inline const JsonValue *JsonValue::member(QStringView key) const {
     for (const Member &m : m_members) {

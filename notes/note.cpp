@@ -36,8 +36,7 @@ private:
 
 namespace {
 
-// Scripts without case (Hangul, CJK ideographs, kana) and ASCII are lowered here directly; any
-// other character sends the whole text through the full Unicode mapping.
+// Scripts without case (Hangul, CJK ideographs, kana, punctuation) need no table look-up.
 bool isCaseless(char16_t c) {
     return (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3000 && c <= 0x30FF) ||
            (c >= 0x3130 && c <= 0x318F) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x2000 && c <= 0x206F) ||
@@ -47,17 +46,29 @@ bool isCaseless(char16_t c) {
 } // namespace
 
 QString Note::Data::foldCase(const QString &text) {
+    // Each character is lowered on its own, so the lowered text of a field is always found in the
+    // lowered text of the whole note; an unpaired surrogate stays as it is.
     QString out(text.size(), Qt::Uninitialized);
     char16_t *dst = reinterpret_cast<char16_t *>(out.data());
     const char16_t *src = QStringView(text).utf16();
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = src[i];
-        if (c < 0x80)
+        if (c < 0x80) {
             dst[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-        else if (isCaseless(c))
+        } else if (isCaseless(c)) {
             dst[i] = c;
-        else
-            return text.toLower();
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(src[i + 1])) {
+            const char32_t lower = QChar::toLower(QChar::surrogateToUcs4(c, src[i + 1]));
+            // Simple case mappings keep a character in its plane, so the length never changes.
+            dst[i] = QChar::highSurrogate(lower);
+            dst[i + 1] = QChar::lowSurrogate(lower);
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            dst[i] = c;
+        } else {
+            dst[i] = char16_t(QChar::toLower(char32_t(c)));
+        }
     }
     return out;
 }

@@ -251,6 +251,10 @@ void TestNote::matches_data() {
     QTest::newRow("query not trimmed") << u"ab"_qs << QString() << none << u" ab"_qs << false;
     QTest::newRow("greek capitals") << u"ΑΘΗΝΑ"_qs << QString() << none << u"αθηνα"_qs << true;
     QTest::newRow("accented capitals in query") << u"café"_qs << QString() << none << u"CAFÉ"_qs << true;
+    QTest::newRow("lone surrogate before a capital, searched by itself")
+        << QString(QChar(0xD920)) + u"\u0220x"_qs << QString() << none
+        << QString(QChar(0xD920)) + u"\u0220"_qs << true;
+    QTest::newRow("astral capital") << u"\U00010400"_qs << QString() << none << u"\U00010428"_qs << true;
     QTest::newRow("fullwidth latin") << u"ＡＢＣ"_qs << QString() << none << u"ａｂｃ"_qs << true;
 }
 
