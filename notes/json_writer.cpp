@@ -87,7 +87,7 @@ char16_t *JsonWriter::reserve(qsizetype count) {
 void JsonWriter::raw(QStringView text) {
     m_utf8Bytes += utf8Length(text);
     char16_t *out = reserve(text.size());
-    std::memcpy(out, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    std::copy_n(text.utf16(), text.size(), out);
     m_size += text.size();
 }
 
@@ -145,7 +145,7 @@ void JsonWriter::string(QStringView text) {
         if (!atSpecial) {
             // The last few characters, up to the next special one or the end.
             const char16_t *special = detail::findSpecial<true>(p, end);
-            std::memcpy(out, p, size_t(special - p) * sizeof(char16_t));
+            std::copy(p, special, out);
             m_utf8Bytes += plainUtf8Length(p, special - p);
             out += special - p;
             p = special;

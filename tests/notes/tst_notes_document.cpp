@@ -56,6 +56,9 @@ void TestNotesDocument::writtenForm_data() {
     QTest::addColumn<QString>("expected");
     const Instant t = at(jan2024);
     QTest::newRow("empty") << NoteList{} << u"{\"schemaVersion\":1,\"notes\":[]}"_qs;
+    QTest::newRow("null body string")
+        << NoteList{Note(u"n"_qs, u"t"_qs, QString(), std::nullopt, t)}
+        << u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"n\",\"title\":\"t\",\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00.000Z\"}]}"_qs;
     QTest::newRow("no link, no url member")
         << NoteList{Note(u"a"_qs, u"제목"_qs, QString(), std::nullopt, t)}
         << u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"a\",\"title\":\"제목\",\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00.000Z\"}]}"_qs;
