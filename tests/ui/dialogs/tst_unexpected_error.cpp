@@ -1,0 +1,61 @@
+#include "stderr_capture.h"
+#include "ui/dialogs/unexpected_error.h"
+
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+const QString prefix = u"quillmere: unexpected error in "_qs;
+
+} // namespace
+
+class TestUnexpectedError : public QObject {
+    Q_OBJECT
+
+private slots:
+    void oneLine_data();
+    void oneLine();
+    void longMessageCutOnWholeCharacter();
+};
+
+void TestUnexpectedError::oneLine_data() {
+    QTest::addColumn<QByteArray>("what"); // empty: reported from catch (...)
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("message") << QByteArray("disk full") << prefix + u"saving: disk full"_qs;
+    QTest::newRow("line breaks in the message")
+        << QByteArray("first\nsecond\r\nthird") << prefix + u"saving: first second  third"_qs;
+    QTest::newRow("Korean message") << QString(u"저장 실패"_qs).toUtf8() << prefix + u"saving: 저장 실패"_qs;
+    QTest::newRow("unknown error") << QByteArray() << prefix + u"saving: unknown error"_qs;
+}
+
+void TestUnexpectedError::oneLine() {
+    QFETCH(QByteArray, what);
+    QFETCH(QString, line);
+    StderrCapture stderrLines;
+
+    if (what.isEmpty())
+        ui::reportUnexpectedError("saving");
+    else
+        ui::reportUnexpectedError("saving", std::runtime_error(what.toStdString()));
+
+    QCOMPARE(stderrLines.linesContaining(prefix), QStringList{line});
+}
+
+void TestUnexpectedError::longMessageCutOnWholeCharacter() {
+    StderrCapture stderrLines;
+    ui::reportUnexpectedError("import", std::runtime_error(QString(2000, u'가').toUtf8().toStdString()));
+
+    const QStringList lines = stderrLines.linesContaining(prefix);
+    QCOMPARE(lines.size(), 1);
+    const QString line = lines[0];
+    QVERIFY(line.startsWith(prefix + u"import: 가"_qs));
+    QVERIFY(line.endsWith(u'가'));
+    QVERIFY(!line.contains(QChar::ReplacementCharacter));
+    QVERIFY(line.toUtf8().size() < 1024);
+}
+
+QTEST_GUILESS_MAIN(TestUnexpectedError)
+#include "tst_unexpected_error.moc"

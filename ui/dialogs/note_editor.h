@@ -1,0 +1,109 @@
+#pragma once
+
+#include "notes/note.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace ui {
+
+// The state of the dialog in which the user writes a new note or changes one. It checks the title
+// and the link only when a save is asked for, hands the three texts as typed to the save callback
+// and closes when the callback answers true; on false it stays open with an inline error and keeps
+// the input. It never builds a Note itself.
+class NoteEditor : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString heading READ heading CONSTANT)
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    Q_PROPERTY(QString body READ body WRITE setBody NOTIFY bodyChanged)
+    Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
+    Q_PROPERTY(QString titleError READ titleError NOTIFY validationChanged)
+    Q_PROPERTY(QString urlError READ urlError NOTIFY validationChanged)
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY savingChanged)
+    Q_PROPERTY(QString titleLabel READ titleLabel CONSTANT)
+    Q_PROPERTY(QString bodyLabel READ bodyLabel CONSTANT)
+    Q_PROPERTY(QString urlLabel READ urlLabel CONSTANT)
+    Q_PROPERTY(QString urlHint READ urlHint CONSTANT)
+    Q_PROPERTY(QString cancelLabel READ cancelLabel CONSTANT)
+    Q_PROPERTY(int titleLimit READ titleLimitValue CONSTANT)
+    Q_PROPERTY(int bodyLimit READ bodyLimitValue CONSTANT)
+    Q_PROPERTY(int urlLimit READ urlLimitValue CONSTANT)
+
+public:
+    // Answers whether the note built from the three texts was stored. Telling the user why it was
+    // not is the callback's task; the editor adds only its own inline text.
+    using SaveCallback = std::function<QCoro::Task<bool>(QString title, QString body, QString url)>;
+
+    // Without a note the editor writes a new one; with one, its fields start from that note.
+    NoteEditor(std::optional<notes::Note> note, SaveCallback onSave, QObject *parent = nullptr);
+
+    // Field limits in user-perceived characters; the view enforces them as the user types.
+    static constexpr int titleLimit = 200, bodyLimit = 20000, urlLimit = 2048;
+
+    [[nodiscard]] QString heading() const { return _heading; }
+    [[nodiscard]] QString title() const { return _title; }
+    [[nodiscard]] QString body() const { return _body; }
+    [[nodiscard]] QString url() const { return _url; }
+    [[nodiscard]] QString titleError() const { return _titleError; }
+    [[nodiscard]] QString urlError() const { return _urlError; }
+    [[nodiscard]] bool saving() const { return _saving; }
+    [[nodiscard]] QString error() const { return _error; }
+    [[nodiscard]] QString saveLabel() const;
+    [[nodiscard]] QString titleLabel() const;
+    [[nodiscard]] QString bodyLabel() const;
+    [[nodiscard]] QString urlLabel() const;
+    [[nodiscard]] QString urlHint() const;
+    [[nodiscard]] QString cancelLabel() const;
+    [[nodiscard]] int titleLimitValue() const { return titleLimit; }
+    [[nodiscard]] int bodyLimitValue() const { return bodyLimit; }
+    [[nodiscard]] int urlLimitValue() const { return urlLimit; }
+    [[nodiscard]] bool isOpen() const { return _open; }
+
+    void setTitle(const QString &title);
+    void setBody(const QString &body);
+    void setUrl(const QString &url);
+
+    // Validates, then hands the texts to the callback without waiting for its answer.
+    Q_INVOKABLE void _save();
+    // Closes unless a save is under way.
+    Q_INVOKABLE void cancel();
+    // The system back action: closes and returns true unless a save is under way.
+    Q_INVOKABLE bool requestBack();
+
+signals:
+    void titleChanged();
+    void bodyChanged();
+    void urlChanged();
+    void validationChanged();
+    void savingChanged();
+    void errorChanged();
+    // The view closes the dialog on this; emitted at most once.
+    void closed();
+
+private:
+    [[nodiscard]] bool validate();
+    QCoro::Task<> runSave(SaveCallback callback, QString title, QString body, QString url);
+    void finishSave(bool saved);
+    void setSaving(bool saving);
+    void setError(const QString &error);
+    void close();
+
+    const SaveCallback onSave;
+    const QString _heading;
+    QString _title;
+    QString _body;
+    QString _url;
+    QString _titleError;
+    QString _urlError;
+    bool _saving = false;
+    QString _error;
+    bool _open = true;
+};
+
+} // namespace ui
