@@ -38,7 +38,8 @@ fuzz: deps
 	cmake --build --preset fuzz -j$(JOBS)
 	tools/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
-screenshots: deps
+screenshots:
+	tools/install-deps.sh --screenshots
 	cmake --preset dev
 	cmake --build --preset dev -j$(JOBS)
 	tools/screenshots.sh build/dev

@@ -16,6 +16,11 @@ packages=(
 
 )
 
+# Screenshots of the real window need an X server and a GL driver.
+if [ "${1:-}" = "--screenshots" ]; then
+  packages+=(xvfb xauth libgl1-mesa-dri imagemagick)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
