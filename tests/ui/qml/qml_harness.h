@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace uitest {
+
+// Hosts QML views in a real window for tests and tools: one engine with the app's module, one
+// ApplicationWindow, and helpers to find controls by identifier and to click, type, paste and
+// compose text in them the way a user would.
+class QmlHarness {
+public:
+    QmlHarness();
+    ~QmlHarness();
+    QmlHarness(const QmlHarness &) = delete;
+    QmlHarness &operator=(const QmlHarness &) = delete;
+
+    [[nodiscard]] QQmlEngine &engine() { return *m_engine; }
+    [[nodiscard]] QQuickWindow *window() const { return m_window; }
+
+    // Creates the QML type `type` of the app's module inside the window, with its required
+    // properties; null (with the errors printed) if that fails. The harness owns it.
+    QObject *create(const QString &type, const QVariantMap &properties);
+
+    // The item with this identifier (objectName) anywhere in the window, popups included.
+    [[nodiscard]] QQuickItem *find(const QString &identifier) const;
+    // Every text shown by a visible Text item under `root`, in item order.
+    [[nodiscard]] static QStringList visibleTexts(const QQuickItem *root);
+
+    // Presses and releases the left (or another) mouse button at the centre of the item.
+    void click(const QQuickItem *item, Qt::MouseButton button = Qt::LeftButton);
+    // Types with key events into whatever has the keyboard focus.
+    void type(const QString &text);
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Puts the text on the clipboard and pastes it with the standard shortcut.
+    void paste(const QString &text);
+    // Input-method events as a composing input method sends them to the item.
+    static void preedit(QQuickItem *item, const QString &text);
+    static void commit(QQuickItem *item, const QString &text, const QString &nextPreedit = {});
+
+    // Waits until the window has drawn a frame after the call.
+    bool waitForFrame();
+
+private:
+    std::unique_ptr<QQmlEngine> m_engine;
+    QPointer<QQuickWindow> m_window;
+    std::vector<QPointer<QObject>> m_created;
+};
+
+} // namespace uitest

@@ -1,0 +1,150 @@
+#include "ui/text/grapheme_limiter.h"
+#include "ui/text/grapheme_text.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace ui;
+
+namespace {
+
+const QString family = u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_qs; // one character, 8 code units
+const QString smile = u"\U0001F600"_qs;                                  // one character, 2 code units
+const QString eAcute = u"e\u0301"_qs;                                    // one character, 2 code units
+const QString hanJamo = u"\u1112\u1161\u11AB"_qs;                        // 한 as conjoining jamo
+const QString korea = u"\U0001F1F0\U0001F1F7"_qs;                        // a flag: one character
+
+QString repeated(const QString &piece, int times) {
+    return piece.repeated(times);
+}
+
+} // namespace
+
+class GraphemeTextTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void counts_data();
+    void counts();
+    void countAfterChange_data();
+    void countAfterChange();
+    void insertionThatFits_data();
+    void insertionThatFits();
+    void limiterCutsOnlyOutsideComposition();
+    void limiterRefusesTypingIntoFullText();
+};
+
+void GraphemeTextTest::counts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("count");
+    QTest::newRow("empty") << QString() << qsizetype(0);
+    QTest::newRow("ascii") << u"hello"_qs << qsizetype(5);
+    QTest::newRow("hangul syllables") << u"한글 메모"_qs << qsizetype(5);
+    QTest::newRow("conjoining jamo") << hanJamo + hanJamo << qsizetype(2);
+    QTest::newRow("surrogate pair") << smile + u"a"_qs << qsizetype(2);
+    QTest::newRow("zwj sequence") << family + family << qsizetype(2);
+    QTest::newRow("combining mark") << eAcute + eAcute + u"e"_qs << qsizetype(3);
+    QTest::newRow("flags pair up") << korea + korea + u"\U0001F1F0"_qs << qsizetype(3);
+    QTest::newRow("crlf is one") << u"a\r\nb"_qs << qsizetype(3);
+}
+
+void GraphemeTextTest::counts() {
+    QFETCH(QString, text);
+    QFETCH(qsizetype, count);
+    QCOMPARE(graphemeCount(text), count);
+    QCOMPARE(graphemePrefixLength(text, count), text.size());
+}
+
+void GraphemeTextTest::countAfterChange_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    const QString plain = u"abc 가나다 "_qs.repeated(20);
+    QTest::newRow("type at end") << plain << plain + u"x"_qs;
+    QTest::newRow("type in middle") << plain << plain.left(50) + u"한"_qs + plain.mid(50);
+    QTest::newRow("delete in middle") << plain << plain.left(40) + plain.mid(47);
+    QTest::newRow("combining mark joins the character before")
+        << plain + u"e"_qs + plain << plain + eAcute + plain;
+    QTest::newRow("zwj joins two emoji")
+        << plain + smile + smile + plain << plain + smile + u"\u200D"_qs + smile + plain;
+    QTest::newRow("jamo vowel joins a leading jamo")
+        << plain + u"\u1112"_qs + plain << plain + u"\u1112\u1161"_qs + plain;
+    // One more regional indicator in front changes how every later one pairs up.
+    QTest::newRow("flag run re-pairs")
+        << plain + korea + korea + korea + plain << plain + u"\U0001F1F0"_qs + korea + korea + korea + plain;
+    QTest::newRow("replace everything") << plain << repeated(family, 30);
+    QTest::newRow("only emoji") << repeated(smile, 40) << repeated(smile, 20) + family + repeated(smile, 20);
+    QTest::newRow("from empty") << QString() << plain;
+    QTest::newRow("to empty") << plain << QString();
+}
+
+void GraphemeTextTest::countAfterChange() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    const TextChange change = textChange(before, after);
+    QCOMPARE(before.first(change.start), after.first(change.start));
+    QCOMPARE(before.size() - change.removed, after.size() - change.inserted);
+    QCOMPARE(graphemeCountAfterChange(before, graphemeCount(before), after, change), graphemeCount(after));
+}
+
+void GraphemeTextTest::insertionThatFits_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<qsizetype>("limit");
+    QTest::addColumn<QString>("expected");
+    const QString nine = u"123456789"_qs;
+    QTest::newRow("within the limit") << nine << nine + u"0"_qs << qsizetype(10) << nine + u"0"_qs;
+    QTest::newRow("paste into empty keeps the first characters")
+        << QString() << u"가나다라마바"_qs << qsizetype(4) << u"가나다라"_qs;
+    QTest::newRow("typing into a full text is refused")
+        << nine + u"0"_qs << u"12345x67890"_qs << qsizetype(10) << nine + u"0"_qs;
+    QTest::newRow("paste in the middle keeps the text around it")
+        << u"abcd"_qs << u"abXYZWcd"_qs << qsizetype(6) << u"abXYcd"_qs;
+    QTest::newRow("emoji count once")
+        << QString() << repeated(smile, 160) << qsizetype(150) << repeated(smile, 150);
+    QTest::newRow("zwj sequences are not split")
+        << QString() << repeated(family, 5) << qsizetype(3) << repeated(family, 3);
+    QTest::newRow("jamo syllables are not split")
+        << u"ab"_qs << u"ab"_qs + hanJamo + hanJamo << qsizetype(3) << u"ab"_qs + hanJamo;
+    QTest::newRow("a combining mark on a full text joins the last character")
+        << nine + u"e"_qs << nine + eAcute << qsizetype(10) << nine + eAcute;
+}
+
+void GraphemeTextTest::insertionThatFits() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(qsizetype, limit);
+    QFETCH(QString, expected);
+    const TextChange change = textChange(before, after);
+    const qsizetype kept = ui::insertionThatFits(after, graphemeCount(after), change, limit);
+    QString result = after;
+    result.remove(change.start + kept, change.inserted - kept);
+    QCOMPARE(result, expected);
+}
+
+void GraphemeTextTest::limiterCutsOnlyOutsideComposition() {
+    GraphemeLimiter limiter;
+    limiter.setLimit(3);
+    QSignalSpy cuts(&limiter, &GraphemeLimiter::cutRequested);
+    limiter.setText(u"가나"_qs);
+    limiter.setComposing(true);
+    limiter.setText(u"가나다라"_qs);
+    QCOMPARE(limiter.count(), 4);
+    QCOMPARE(cuts.count(), 0);
+    limiter.setComposing(false);
+    QCOMPARE(cuts.count(), 1);
+    QCOMPARE(cuts.at(0), (QVariantList{3, 4}));
+}
+
+void GraphemeTextTest::limiterRefusesTypingIntoFullText() {
+    GraphemeLimiter limiter;
+    limiter.setLimit(2);
+    QSignalSpy cuts(&limiter, &GraphemeLimiter::cutRequested);
+    limiter.setText(family + smile);
+    QCOMPARE(cuts.count(), 0);
+    limiter.setText(u"x"_qs + family + smile);
+    QCOMPARE(cuts.count(), 1);
+    QCOMPARE(cuts.at(0), (QVariantList{0, 1}));
+}
+
+QTEST_GUILESS_MAIN(GraphemeTextTest)
+#include "tst_grapheme_text.moc"

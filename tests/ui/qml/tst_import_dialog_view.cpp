@@ -1,0 +1,179 @@
+#include "answer_gate.h"
+#include "qml_harness.h"
+
+#include "note_fixtures.h"
+#include "notes/notes.h"
+#include "ui/dialogs/import_dialog.h"
+
+#include <QAccessible>
+#include <QTest>
+
+#include <tuple>
+
+using uitest::AnswerGate;
+using uitest::QmlHarness;
+
+namespace {
+
+// The import view on screen, with its controller and an import callback that waits for the test.
+struct ImportOnScreen {
+    ImportOnScreen()
+        : dialog(new ui::ImportDialog([this](notes::NoteList) { return gate.wait(); })) {
+        view = harness.create(u"ImportDialogView"_qs, {{u"dialog"_qs, QVariant::fromValue(dialog.get())}});
+        if (view) QMetaObject::invokeMethod(view, "open");
+    }
+    ~ImportOnScreen() {
+        if (dialog && dialog->saving()) {
+            gate.answer(false);
+            std::ignore = QTest::qWaitFor([this] { return !dialog->saving(); }, 2000);
+        }
+    }
+
+    [[nodiscard]] QQuickItem *item(const char *identifier) const {
+        return harness.find(QString::fromLatin1(identifier));
+    }
+    [[nodiscard]] bool isOpen() const { return view->property("opened").toBool(); }
+    [[nodiscard]] QStringList texts() const {
+        const auto *content = view->property("contentItem").value<QQuickItem *>();
+        return QmlHarness::visibleTexts(content ? content->parentItem() : nullptr);
+    }
+    void pasteIntoField(const QString &text) {
+        harness.click(item("import-json"));
+        harness.key(Qt::Key_A, Qt::ControlModifier);
+        harness.paste(text);
+    }
+
+    AnswerGate gate;
+    // Declared before the harness so that the view goes first.
+    std::unique_ptr<ui::ImportDialog> dialog;
+    QmlHarness harness;
+    QObject *view = nullptr;
+};
+
+QString smallDocument() {
+    return notes::exportNotesJson({fixtures::makeNote(u"a"_qs, u"회의"_qs, 1, u"자료 검토"_qs),
+                                   fixtures::makeNote(u"b"_qs, u"장보기"_qs, 2, u"우유"_qs)});
+}
+
+} // namespace
+
+class ImportDialogViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QTest::failOnWarning(QRegularExpression(u".*"_qs)); }
+
+    void opensWithoutFocusOnTheField();
+    void readerMessagesShowInline();
+    void importingDisablesEverything();
+    void escapeNeverClosesAndBackOnlyWhenIdle();
+    void controlsHaveAccessibleNames();
+};
+
+void ImportDialogViewTest::opensWithoutFocusOnTheField() {
+    ImportOnScreen screen;
+    QVERIFY(screen.view);
+    QTRY_VERIFY(screen.isOpen());
+    QQuickItem *field = screen.item("import-json");
+    QVERIFY(!field->hasActiveFocus());
+    const QStringList texts = screen.texts();
+    QVERIFY(texts.contains(screen.dialog->heading()));
+    QVERIFY(texts.contains(screen.dialog->explanation()));
+    QVERIFY(texts.contains(screen.dialog->fieldLabel()));
+    QVERIFY(texts.contains(screen.dialog->importLabel()));
+    // The field shows no counter.
+    for (const QString &text : texts)
+        QVERIFY2(!text.endsWith(u"/2097152"_qs), qPrintable(text));
+    QQuickItem *owner = field;
+    while (owner && !owner->property("limit").isValid())
+        owner = owner->parentItem();
+    QVERIFY(owner);
+    QCOMPARE(owner->property("limit").toInt(), ui::ImportDialog::textLimit);
+}
+
+void ImportDialogViewTest::readerMessagesShowInline() {
+    ImportOnScreen screen;
+    QTRY_VERIFY(screen.isOpen());
+    screen.harness.click(screen.item("confirm-import"));
+    QVERIFY(screen.texts().contains(QString::fromUtf16(notes::messages::invalidJson)));
+
+    screen.pasteIntoField(u"[]"_qs);
+    screen.harness.click(screen.item("confirm-import"));
+    const QStringList texts = screen.texts();
+    QVERIFY(texts.contains(QString::fromUtf16(notes::messages::wrongRoot)));
+    QVERIFY(!texts.contains(QString::fromUtf16(notes::messages::invalidJson)));
+    QCOMPARE(screen.gate.calls(), 0);
+    QCOMPARE(screen.item("import-json")->property("text").toString(), u"[]"_qs);
+}
+
+void ImportDialogViewTest::importingDisablesEverything() {
+    ImportOnScreen screen;
+    QTRY_VERIFY(screen.isOpen());
+    const QString document = smallDocument();
+    screen.pasteIntoField(document);
+    QCOMPARE(screen.dialog->text(), document);
+    const QString idleLabel = screen.dialog->importLabel();
+    screen.harness.click(screen.item("confirm-import"));
+    QTRY_VERIFY(screen.dialog->saving());
+    QVERIFY(!screen.item("import-json")->isEnabled());
+    QVERIFY(!screen.item("confirm-import")->isEnabled());
+    QCOMPARE(screen.item("confirm-import")->property("text").toString(), u"저장 중..."_qs);
+    QVERIFY(idleLabel != u"저장 중..."_qs);
+    screen.harness.click(screen.item("confirm-import"));
+    QCOMPARE(screen.gate.calls(), 1);
+
+    screen.gate.answer(false);
+    QTRY_VERIFY(!screen.dialog->saving());
+    QVERIFY(screen.item("import-json")->isEnabled());
+    QCOMPARE(screen.item("import-json")->property("text").toString(), document);
+    QVERIFY(screen.texts().contains(screen.dialog->error()));
+    QVERIFY(!screen.dialog->error().isEmpty());
+
+    screen.harness.click(screen.item("confirm-import"));
+    QTRY_COMPARE(screen.gate.calls(), 2);
+    QVERIFY(!screen.texts().contains(screen.dialog->error()) || screen.dialog->error().isEmpty());
+    screen.gate.answer(true);
+    QTRY_VERIFY(!screen.view->property("visible").toBool());
+    QVERIFY(!screen.dialog->isOpen());
+}
+
+void ImportDialogViewTest::escapeNeverClosesAndBackOnlyWhenIdle() {
+    ImportOnScreen screen;
+    QTRY_VERIFY(screen.isOpen());
+    screen.pasteIntoField(smallDocument());
+    screen.harness.key(Qt::Key_Escape);
+    QTest::qWait(50);
+    QVERIFY(screen.isOpen());
+
+    screen.harness.click(screen.item("confirm-import"));
+    QTRY_VERIFY(screen.dialog->saving());
+    screen.harness.key(Qt::Key_Escape);
+    screen.harness.key(Qt::Key_Back);
+    QTest::qWait(50);
+    QVERIFY(screen.isOpen());
+    QVERIFY(screen.dialog->isOpen() && screen.dialog->saving());
+
+    screen.gate.answer(false);
+    QTRY_VERIFY(!screen.dialog->saving());
+    screen.item("import-json")->forceActiveFocus();
+    screen.harness.key(Qt::Key_Back);
+    QTRY_VERIFY(!screen.view->property("visible").toBool());
+    QVERIFY(!screen.dialog->isOpen());
+}
+
+void ImportDialogViewTest::controlsHaveAccessibleNames() {
+    ImportOnScreen screen;
+    QTRY_VERIFY(screen.isOpen());
+    const QList<QPair<const char *, QString>> expected = {
+        {"import-json", screen.dialog->fieldLabel()},
+        {"confirm-import", screen.dialog->importLabel()},
+    };
+    for (const auto &[id, name] : expected) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(screen.item(id));
+        QVERIFY2(accessible, id);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
+}
+
+QTEST_MAIN(ImportDialogViewTest)
+#include "tst_import_dialog_view.moc"

@@ -1,0 +1,384 @@
+#include "answer_gate.h"
+#include "qml_harness.h"
+
+#include "notes/notes.h"
+#include "ui/dialogs/note_editor.h"
+
+#include <QAccessible>
+#include <QPointer>
+#include <QTest>
+
+#include <tuple>
+
+using uitest::AnswerGate;
+using uitest::QmlHarness;
+
+namespace {
+
+const QString smile = u"\U0001F600"_qs;
+
+notes::Note noteWithoutLink() {
+    return notes::Note(u"n1"_qs, u"장보기"_qs, u"우유\n계란"_qs, std::nullopt,
+                       notes::Instant::fromMicrosecondsSinceEpoch(1704067200000000));
+}
+
+// Builds the record from the texts as the home screen does, and refuses what the record refuses.
+QCoro::Task<bool> buildNote(QString title, QString body, QString url) {
+    try {
+        const notes::Note note(u"n1"_qs, title, body, url,
+                               notes::Instant::fromMicrosecondsSinceEpoch(1704067200000000));
+        co_return true;
+    } catch (const notes::NoteValidationException &) {
+        co_return false;
+    }
+}
+
+// The editor view on screen, with its controller and a save callback that waits for the test.
+struct EditorOnScreen {
+    explicit EditorOnScreen(std::optional<notes::Note> note = std::nullopt,
+                            ui::NoteEditor::SaveCallback onSave = {})
+        : editor(new ui::NoteEditor(
+              std::move(note),
+              onSave ? std::move(onSave) : [this](QString, QString, QString) { return gate.wait(); })) {
+        view = harness.create(u"NoteEditorView"_qs, {{u"editor"_qs, QVariant::fromValue(editor.get())}});
+        if (view) QMetaObject::invokeMethod(view, "open");
+    }
+    ~EditorOnScreen() {
+        // A save still waiting would never end otherwise.
+        if (editor && editor->saving()) {
+            gate.answer(false);
+            std::ignore = QTest::qWaitFor([this] { return !editor->saving(); }, 2000);
+        }
+    }
+
+    [[nodiscard]] QQuickItem *item(const char *identifier) const {
+        return harness.find(QString::fromLatin1(identifier));
+    }
+    [[nodiscard]] bool isOpen() const { return view->property("opened").toBool(); }
+    [[nodiscard]] QStringList texts() const {
+        const auto *content = view->property("contentItem").value<QQuickItem *>();
+        return QmlHarness::visibleTexts(content ? content->parentItem() : nullptr);
+    }
+    // The whole field: its frame and the line of supporting text under it.
+    [[nodiscard]] QQuickItem *field(const char *identifier) const {
+        QQuickItem *owner = item(identifier);
+        while (owner && !owner->property("limit").isValid())
+            owner = owner->parentItem();
+        return owner;
+    }
+    [[nodiscard]] QQuickItem *buttonLabelled(const QString &label) const {
+        const auto buttons = harness.window()->findChildren<QQuickItem *>();
+        for (QQuickItem *button : buttons) {
+            if (button->inherits("QQuickAbstractButton") && button->property("text").toString() == label)
+                return button;
+        }
+        return nullptr;
+    }
+
+    AnswerGate gate;
+    // Declared before the harness so that the view goes first.
+    std::unique_ptr<ui::NoteEditor> editor;
+    QmlHarness harness;
+    QObject *view = nullptr;
+};
+
+} // namespace
+
+class NoteEditorViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QTest::failOnWarning(QRegularExpression(u".*"_qs)); }
+
+    void opensForNewNote();
+    void opensForExistingNote();
+    void limitsCountCharacters_data();
+    void limitsCountCharacters();
+    void titleWithinFieldButBeyondRecord();
+    void compositionMayRunPastLimit_data();
+    void compositionMayRunPastLimit();
+    void validationMessagesShowBelowFields();
+    void savingDisablesEverything();
+    void escapeNeverCloses();
+    void backRequestClosesOnlyWhenIdle_data();
+    void backRequestClosesOnlyWhenIdle();
+    void enterDoesNotSave();
+    void controlsHaveAccessibleNames();
+};
+
+void NoteEditorViewTest::opensForNewNote() {
+    EditorOnScreen screen;
+    QVERIFY(screen.view);
+    QTRY_VERIFY(screen.isOpen());
+    QVERIFY(screen.item("note-title")->hasActiveFocus());
+    const QStringList texts = screen.texts();
+    QVERIFY2(texts.contains(u"새 메모"_qs), qPrintable(texts.join(u'|')));
+    for (const char *counter : {"0/200", "0/20000", "0/2048"})
+        QVERIFY2(texts.contains(QString::fromLatin1(counter)), counter);
+    for (const char *id : {"note-title", "note-body", "note-url"})
+        QCOMPARE(screen.item(id)->property("text").toString(), QString());
+}
+
+void NoteEditorViewTest::opensForExistingNote() {
+    EditorOnScreen screen(noteWithoutLink());
+    QTRY_VERIFY(screen.isOpen());
+    QCOMPARE(screen.item("note-title")->property("text").toString(), u"장보기"_qs);
+    QCOMPARE(screen.item("note-body")->property("text").toString(), u"우유\n계란"_qs);
+    QCOMPARE(screen.item("note-url")->property("text").toString(), QString());
+    const QStringList texts = screen.texts();
+    QVERIFY(texts.contains(u"메모 수정"_qs));
+    QVERIFY(texts.contains(u"3/200"_qs));
+    QVERIFY(texts.contains(u"5/20000"_qs));
+}
+
+void NoteEditorViewTest::limitsCountCharacters_data() {
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("counter");
+    const QString full = QString(200, u'a');
+    QTest::newRow("201st character typed into the title is refused")
+        << QByteArray("note-title") << full << u"b"_qs << full << u"200/200"_qs;
+    QTest::newRow("paste into an empty title keeps the first 200")
+        << QByteArray("note-title") << u"가나다라마"_qs.repeated(50) << QString()
+        << u"가나다라마"_qs.repeated(40) << u"200/200"_qs;
+    QTest::newRow("150 emoji are 150 characters") << QByteArray("note-title") << smile.repeated(150)
+                                                  << QString() << smile.repeated(150) << u"150/200"_qs;
+    QTest::newRow("link paste keeps the first 2048") << QByteArray("note-url") << QString(3000, u'x')
+                                                     << QString() << QString(2048, u'x') << u"2048/2048"_qs;
+    QTest::newRow("body paste keeps the first 20000 emoji")
+        << QByteArray("note-body") << smile.repeated(20010) << QString() << smile.repeated(20000)
+        << u"20000/20000"_qs;
+}
+
+void NoteEditorViewTest::limitsCountCharacters() {
+    QFETCH(QByteArray, field);
+    QFETCH(QString, pasted);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    QFETCH(QString, counter);
+    EditorOnScreen screen;
+    QTRY_VERIFY(screen.isOpen());
+    QQuickItem *input = screen.item(field.constData());
+    screen.harness.click(input);
+    QVERIFY(input->hasActiveFocus());
+    screen.harness.paste(pasted);
+    if (!typed.isEmpty()) {
+        screen.harness.type(typed);
+        screen.harness.key(Qt::Key_Home);
+        screen.harness.type(typed);
+    }
+    QCOMPARE(input->property("text").toString(), expected);
+    const QString bound = field == "note-title" ? screen.editor->title()
+                          : field == "note-url" ? screen.editor->url()
+                                                : screen.editor->body();
+    QCOMPARE(bound, expected);
+    QVERIFY2(screen.texts().contains(counter), qPrintable(counter));
+}
+
+void NoteEditorViewTest::titleWithinFieldButBeyondRecord() {
+    EditorOnScreen screen(std::nullopt, buildNote);
+    QTRY_VERIFY(screen.isOpen());
+    screen.harness.paste(smile.repeated(150));
+    screen.harness.click(screen.item("save-note"));
+    QTRY_VERIFY(screen.texts().contains(screen.editor->error()) && !screen.editor->error().isEmpty());
+    QVERIFY(!screen.editor->saving());
+    QVERIFY(screen.item("note-title")->isEnabled());
+    QCOMPARE(screen.item("note-title")->property("text").toString(), smile.repeated(150));
+    QVERIFY(screen.isOpen());
+}
+
+void NoteEditorViewTest::compositionMayRunPastLimit_data() {
+    // Steps: "p:x" pre-edit x; "c:x" commit x; "c:x|y" commit x and go on composing y; "blur" the
+    // focus moves to the body field.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("whileComposing");
+    QTest::addColumn<QString>("expected");
+    const QString almost = QString(198, u'a');
+    QTest::newRow("two syllables that fit keep their order")
+        << almost << QStringList{u"p:ㅎ"_qs, u"p:하"_qs, u"c:한|ㄱ"_qs, u"p:그"_qs, u"c:글"_qs}
+        << almost + u"한"_qs << almost + u"한글"_qs;
+    QTest::newRow("composition past the limit is cut when it ends")
+        << almost + u"a"_qs << QStringList{u"p:하"_qs, u"c:한|ㄱ"_qs, u"c:글|ㅁ"_qs, u"c:메"_qs}
+        << almost + u"a한글"_qs << almost + u"a한"_qs;
+    QTest::newRow("commit caused by leaving the field")
+        << almost << QStringList{u"p:하"_qs, u"p:한"_qs, u"blur"_qs, u"c:한"_qs} << almost
+        << almost + u"한"_qs;
+    QTest::newRow("commit on leaving a full field is refused")
+        << QString(200, u'a') << QStringList{u"p:하"_qs, u"blur"_qs, u"c:하"_qs} << QString(200, u'a')
+        << QString(200, u'a');
+}
+
+void NoteEditorViewTest::compositionMayRunPastLimit() {
+    QFETCH(QString, before);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, whileComposing);
+    QFETCH(QString, expected);
+    EditorOnScreen screen;
+    QTRY_VERIFY(screen.isOpen());
+    QQuickItem *title = screen.item("note-title");
+    screen.harness.paste(before);
+    bool sawComposingText = false;
+    for (const QString &step : steps) {
+        if (step == u"blur") {
+            screen.harness.click(screen.item("note-body"));
+            QVERIFY(!title->hasActiveFocus());
+            continue;
+        }
+        const QString argument = step.mid(2);
+        if (step.startsWith(u"p:"))
+            QmlHarness::preedit(title, argument);
+        else
+            QmlHarness::commit(title, argument.section(u'|', 0, 0), argument.section(u'|', 1, 1));
+        if (title->property("inputMethodComposing").toBool())
+            sawComposingText = sawComposingText || title->property("text").toString() == whileComposing;
+    }
+    QVERIFY(sawComposingText);
+    QVERIFY(!title->property("inputMethodComposing").toBool());
+    QCOMPARE(title->property("text").toString(), expected);
+    QCOMPARE(screen.editor->title(), expected);
+}
+
+void NoteEditorViewTest::validationMessagesShowBelowFields() {
+    EditorOnScreen screen;
+    QTRY_VERIFY(screen.isOpen());
+    screen.harness.click(screen.item("note-url"));
+    screen.harness.type(u"ftp://example.com"_qs);
+    screen.harness.click(screen.item("save-note"));
+    const QStringList texts = screen.texts();
+    QVERIFY(texts.contains(screen.editor->titleError()));
+    QVERIFY(texts.contains(screen.editor->urlError()));
+    QVERIFY(!screen.editor->titleError().isEmpty() && !screen.editor->urlError().isEmpty());
+    QCOMPARE(screen.gate.calls(), 0);
+
+    // Each message takes room of its own below its field instead of running under the next one.
+    QRectF previous;
+    for (const char *id : {"note-title", "note-body", "note-url"}) {
+        const QQuickItem *field = screen.field(id);
+        QVERIFY2(field, id);
+        const QRectF area = field->mapRectToScene(field->boundingRect());
+        QVERIFY2(previous.isNull() || previous.bottom() <= area.top(), id);
+        const auto parts = field->findChildren<QQuickItem *>();
+        for (const QQuickItem *part : parts) {
+            if (part->isVisible() && part->inherits("QQuickText") &&
+                !part->property("text").toString().isEmpty())
+                QVERIFY2(part->mapRectToScene(part->boundingRect()).bottom() <= area.bottom() + 0.5, id);
+        }
+        previous = area;
+    }
+}
+
+void NoteEditorViewTest::savingDisablesEverything() {
+    EditorOnScreen screen;
+    QTRY_VERIFY(screen.isOpen());
+    const QString idleLabel = screen.editor->saveLabel();
+    screen.harness.type(u"회의 메모"_qs);
+    screen.harness.click(screen.item("save-note"));
+    QTRY_VERIFY(screen.editor->saving());
+    QCOMPARE(screen.gate.calls(), 1);
+    for (const char *id : {"note-title", "note-body", "note-url", "save-note"})
+        QVERIFY2(!screen.item(id)->isEnabled(), id);
+    QQuickItem *cancel = screen.buttonLabelled(screen.editor->cancelLabel());
+    QVERIFY(cancel);
+    QVERIFY(!cancel->isEnabled());
+    QCOMPARE(screen.item("save-note")->property("text").toString(), screen.editor->saveLabel());
+    QVERIFY(screen.editor->saveLabel() != idleLabel);
+    QVERIFY(screen.texts().contains(u"저장 중..."_qs));
+
+    screen.harness.click(screen.item("save-note"));
+    QCOMPARE(screen.gate.calls(), 1);
+    screen.gate.answer(true);
+    QTRY_VERIFY(!screen.view->property("visible").toBool());
+    QVERIFY(!screen.editor->isOpen());
+}
+
+void NoteEditorViewTest::escapeNeverCloses() {
+    EditorOnScreen screen;
+    QTRY_VERIFY(screen.isOpen());
+    screen.harness.key(Qt::Key_Escape);
+    QTest::qWait(50);
+    QVERIFY(screen.isOpen());
+    QVERIFY(screen.editor->isOpen());
+
+    screen.harness.type(u"제목"_qs);
+    screen.harness.click(screen.item("save-note"));
+    QTRY_VERIFY(screen.editor->saving());
+    screen.harness.key(Qt::Key_Escape);
+    QTest::qWait(50);
+    QVERIFY(screen.isOpen());
+    QVERIFY(screen.editor->saving());
+}
+
+void NoteEditorViewTest::backRequestClosesOnlyWhenIdle_data() {
+    QTest::addColumn<bool>("mouse");
+    QTest::newRow("back key") << false;
+    QTest::newRow("mouse back button") << true;
+}
+
+void NoteEditorViewTest::backRequestClosesOnlyWhenIdle() {
+    QFETCH(bool, mouse);
+    EditorOnScreen screen;
+    QTRY_VERIFY(screen.isOpen());
+    const auto goBack = [&] {
+        if (mouse)
+            screen.harness.click(screen.view->property("contentItem").value<QQuickItem *>(), Qt::BackButton);
+        else
+            screen.harness.key(Qt::Key_Back);
+    };
+    screen.harness.type(u"제목"_qs);
+    screen.harness.click(screen.item("save-note"));
+    QTRY_VERIFY(screen.editor->saving());
+    goBack();
+    QTest::qWait(50);
+    QVERIFY(screen.editor->isOpen());
+    QVERIFY(screen.editor->saving());
+
+    screen.gate.answer(false);
+    QTRY_VERIFY(!screen.editor->saving());
+    screen.item("note-title")->forceActiveFocus();
+    goBack();
+    QTRY_VERIFY(!screen.view->property("visible").toBool());
+    QVERIFY(!screen.editor->isOpen());
+    QCOMPARE(screen.gate.calls(), 1);
+}
+
+void NoteEditorViewTest::enterDoesNotSave() {
+    EditorOnScreen screen;
+    QTRY_VERIFY(screen.isOpen());
+    screen.harness.type(u"제목"_qs);
+    screen.harness.key(Qt::Key_Return);
+    screen.harness.key(Qt::Key_Enter);
+    screen.harness.click(screen.item("note-url"));
+    screen.harness.type(u"https://example.com"_qs);
+    screen.harness.key(Qt::Key_Return);
+    screen.harness.click(screen.item("note-body"));
+    screen.harness.type(u"첫 줄"_qs);
+    screen.harness.key(Qt::Key_Return);
+    screen.harness.type(u"둘째 줄"_qs);
+    QTest::qWait(50);
+    QCOMPARE(screen.gate.calls(), 0);
+    QVERIFY(!screen.editor->saving());
+    QCOMPARE(screen.editor->title(), u"제목"_qs);
+    QCOMPARE(screen.editor->body(), u"첫 줄\n둘째 줄"_qs);
+}
+
+void NoteEditorViewTest::controlsHaveAccessibleNames() {
+    EditorOnScreen screen;
+    QTRY_VERIFY(screen.isOpen());
+    const QList<QPair<const char *, QString>> expected = {
+        {"note-title", screen.editor->titleLabel()},
+        {"note-body", screen.editor->bodyLabel()},
+        {"note-url", screen.editor->urlLabel()},
+        {"save-note", screen.editor->saveLabel()},
+    };
+    for (const auto &[id, name] : expected) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(screen.item(id));
+        QVERIFY2(accessible, id);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
+}
+
+QTEST_MAIN(NoteEditorViewTest)
+#include "tst_note_editor_view.moc"

@@ -1,0 +1,108 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Quillmere
+
+// A single-line text field in the outlined style, with a floating label, an optional hint shown
+// while the field is focused and empty, a validation message and a character counter below it.
+// The limit counts user-perceived characters. The owner binds `text` and takes the user's changes
+// from `edited`, so the field never breaks the owner's binding.
+FocusScope {
+    id: root
+
+    // The input's objectName: the control identifier that tests and automation look for.
+    property string identifier
+    property string label
+    property string hint
+    property string text
+    property int limit: -1
+    property bool showCounter: limit >= 0
+    property string errorText
+    property int inputMethodHints: Qt.ImhNone
+    readonly property alias input: input
+    readonly property int count: limiter.count
+
+    signal edited(string text)
+
+    function takeFocus() {
+        input.forceActiveFocus();
+    }
+
+    implicitWidth: 280
+    implicitHeight: frame.height + support.implicitHeight
+    activeFocusOnTab: false
+
+    onTextChanged: {
+        if (input.text !== root.text)
+            input.text = root.text;
+    }
+    Component.onCompleted: input.text = root.text
+
+    Item {
+        id: frame
+        width: root.width
+        height: 56
+
+        HoverHandler { id: hover }
+        TapHandler { onTapped: input.forceActiveFocus() }
+
+        FieldOutline {
+            anchors.fill: parent
+            label: root.label
+            floating: input.activeFocus || input.length > 0 || input.preeditText.length > 0
+            focused: input.activeFocus
+            hovered: hover.hovered
+            error: root.errorText.length > 0
+        }
+
+        TextInput {
+            id: input
+            objectName: root.identifier
+            x: 16
+            width: frame.width - 32
+            anchors.verticalCenter: parent.verticalCenter
+            focus: true
+            activeFocusOnTab: true
+            selectByMouse: true
+            clip: true
+            font: Theme.bodyLarge.font
+            color: enabled ? Theme.onSurface : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+            selectionColor: Theme.primaryContainer
+            selectedTextColor: Theme.onPrimaryContainer
+            inputMethodHints: root.inputMethodHints
+            Accessible.name: root.label
+
+            onTextChanged: {
+                // Hands the text to the limiter first; a cut re-enters here with the shorter text.
+                limiter.text = text;
+                if (text === limiter.text && text !== root.text)
+                    root.edited(text);
+            }
+
+            Text {
+                anchors.fill: parent
+                verticalAlignment: Text.AlignVCenter
+                visible: input.length === 0 && input.preeditText.length === 0
+                         && (input.activeFocus || root.label.length === 0)
+                text: root.hint
+                font: input.font
+                elide: Text.ElideRight
+                color: Theme.onSurfaceVariant
+            }
+        }
+    }
+
+    FieldSupport {
+        id: support
+        y: frame.height
+        width: root.width
+        errorText: root.errorText
+        counterText: root.showCounter ? limiter.count + "/" + root.limit : ""
+    }
+
+    GraphemeLimiter {
+        id: limiter
+        limit: root.limit
+        composing: input.inputMethodComposing
+        onCutRequested: (start, end) => input.remove(start, end)
+    }
+}

@@ -1,0 +1,94 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as C
+import Quillmere
+
+// The import dialog, bound to an ImportDialog that owns its state and rules. The paste field does
+// not take the focus at open. It closes when the controller says so; the owner destroys it.
+M3Dialog {
+    id: root
+
+    required property ImportDialog dialog
+
+    title: root.dialog.heading
+    onBackRequested: root.dialog.requestBack()
+
+    actions: [
+        TextButton {
+            text: root.dialog.cancelLabel
+            enabled: !root.dialog.saving
+            onClicked: root.dialog.cancel()
+        },
+        FilledButton {
+            objectName: "confirm-import"
+            text: root.dialog.importLabel
+            enabled: !root.dialog.saving
+            onClicked: root.dialog._import()
+        }
+    ]
+
+    Connections {
+        target: root.dialog
+        function onClosed() {
+            root.close();
+        }
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        implicitWidth: 640
+        implicitHeight: form.implicitHeight
+        contentWidth: width
+        contentHeight: form.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        C.ScrollBar.vertical: C.ScrollBar {}
+
+        Column {
+            id: form
+            width: scroller.width
+            spacing: 16
+
+            Text {
+                width: form.width
+                text: root.dialog.explanation
+                wrapMode: Text.Wrap
+                font: Theme.bodyMedium.font
+                lineHeight: Theme.bodyMedium.lineHeight
+                lineHeightMode: Text.FixedHeight
+                color: Theme.onSurfaceVariant
+            }
+            Column {
+                width: form.width
+                spacing: 4
+
+                OutlinedTextArea {
+                    width: form.width
+                    identifier: "import-json"
+                    label: root.dialog.fieldLabel
+                    limit: root.dialog.textLimit
+                    showCounter: false
+                    minimumLines: 6
+                    maximumLines: 12
+                    plainLayout: true
+                    text: root.dialog.text
+                    enabled: !root.dialog.saving
+                    onEdited: (text) => root.dialog.text = text
+                }
+                Text {
+                    width: form.width
+                    leftPadding: 16
+                    rightPadding: 16
+                    visible: root.dialog.error.length > 0
+                    text: root.dialog.error
+                    wrapMode: Text.Wrap
+                    font: Theme.bodyMedium.font
+                    lineHeight: Theme.bodyMedium.lineHeight
+                    lineHeightMode: Text.FixedHeight
+                    color: Theme.error
+                }
+            }
+        }
+    }
+}

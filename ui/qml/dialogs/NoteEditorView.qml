@@ -1,0 +1,104 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as C
+import Quillmere
+
+// The note editor dialog, bound to a NoteEditor that owns its state and rules. It closes when the
+// editor says so; the owner destroys it afterwards.
+M3Dialog {
+    id: root
+
+    required property NoteEditor editor
+
+    title: root.editor.heading
+    onBackRequested: root.editor.requestBack()
+    onOpened: titleField.takeFocus()
+
+    actions: [
+        TextButton {
+            text: root.editor.cancelLabel
+            enabled: !root.editor.saving
+            onClicked: root.editor.cancel()
+        },
+        FilledButton {
+            objectName: "save-note"
+            text: root.editor.saveLabel
+            enabled: !root.editor.saving
+            onClicked: root.editor._save()
+        }
+    ]
+
+    Connections {
+        target: root.editor
+        function onClosed() {
+            root.close();
+        }
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        implicitWidth: 600
+        implicitHeight: form.implicitHeight
+        contentWidth: width
+        contentHeight: form.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        C.ScrollBar.vertical: C.ScrollBar {}
+
+        Column {
+            id: form
+            width: scroller.width
+            // Room above the first field for its floating label.
+            topPadding: 8
+            spacing: 8
+
+            OutlinedTextField {
+                id: titleField
+                width: form.width
+                identifier: "note-title"
+                label: root.editor.titleLabel
+                limit: root.editor.titleLimit
+                text: root.editor.title
+                errorText: root.editor.titleError
+                enabled: !root.editor.saving
+                onEdited: (text) => root.editor.title = text
+            }
+            OutlinedTextArea {
+                width: form.width
+                identifier: "note-body"
+                label: root.editor.bodyLabel
+                limit: root.editor.bodyLimit
+                minimumLines: 4
+                maximumLines: 8
+                text: root.editor.body
+                enabled: !root.editor.saving
+                onEdited: (text) => root.editor.body = text
+            }
+            OutlinedTextField {
+                width: form.width
+                identifier: "note-url"
+                label: root.editor.urlLabel
+                hint: root.editor.urlHint
+                limit: root.editor.urlLimit
+                inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                text: root.editor.url
+                errorText: root.editor.urlError
+                enabled: !root.editor.saving
+                onEdited: (text) => root.editor.url = text
+            }
+            Text {
+                width: form.width
+                leftPadding: 16
+                rightPadding: 16
+                visible: root.editor.error.length > 0
+                text: root.editor.error
+                wrapMode: Text.Wrap
+                font: Theme.bodyMedium.font
+                lineHeight: Theme.bodyMedium.lineHeight
+                lineHeightMode: Text.FixedHeight
+                color: Theme.error
+            }
+        }
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace ui {
+
+// The family every text of the app is set in. It names the bundled Noto Sans KR files, so Korean
+// looks the same on every machine whatever fonts the system has.
+inline constexpr auto fontFamily = u"NotoSansKR";
+
+// Loads the bundled font files from the library's resources, maps fontFamily onto them and makes
+// it the application's default font. Needs a QGuiApplication; answers false when a file could not
+// be loaded.
+bool installFonts();
+
+} // namespace ui

@@ -1,0 +1,14 @@
+#include "text_style.h"
+
+namespace ui {
+
+TextStyle::TextStyle(const QString &family, int pixelSize, qreal lineHeight, QFont::Weight weight,
+                     qreal tracking)
+    : m_lineHeight(lineHeight) {
+    m_font.setFamily(family);
+    m_font.setPixelSize(pixelSize);
+    m_font.setWeight(weight);
+    m_font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+}
+
+} // namespace ui
