@@ -94,9 +94,11 @@ void JsonWriter::raw(QStringView text) {
 void JsonWriter::string(QStringView text) {
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
-    // Room for the whole text as it is, both quotes and one block of eight that the copying loop
-    // may store past what it keeps; every escape below asks for its own extra room.
-    char16_t *out = reserve(text.size() + 2 + 8);
+    // Room for the whole text as it is, both quotes, one block of eight that the copying loop may
+    // store past what it keeps, and a margin for escapes that is topped up when it runs low.
+    constexpr qsizetype escapeMargin = 96;
+    char16_t *out = reserve(text.size() + 2 + 8 + escapeMargin);
+    qsizetype margin = escapeMargin;
     *out++ = u'"';
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi16('"');
@@ -151,9 +153,13 @@ void JsonWriter::string(QStringView text) {
             p = special;
             if (p == end) break;
         }
-        // Grow for the worst case of this character (six units) besides what was reserved.
-        m_size = out - reinterpret_cast<char16_t *>(m_buffer.data());
-        out = reserve(6 + (end - p) + 1 + 8);
+        // An escape writes at most five units more than the character it stands for.
+        if (margin < 5) {
+            m_size = out - reinterpret_cast<char16_t *>(m_buffer.data());
+            out = reserve((end - p) + 2 + 8 + escapeMargin);
+            margin = escapeMargin;
+        }
+        margin -= 5;
         const char16_t c = *p++;
         char16_t *const escapeStart = out;
         if (c == u'"' || c == u'\\') {
