@@ -4,10 +4,10 @@
 
 namespace notes {
 
-Instant Instant::nowUtc()
-{
+Instant Instant::nowUtc() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return fromMicrosecondsSinceEpoch(std::chrono::duration_cast<std::chrono::microseconds>(now).count(), true);
+    return fromMicrosecondsSinceEpoch(std::chrono::duration_cast<std::chrono::microseconds>(now).count(),
+                                      true);
 }
 
 } // namespace notes

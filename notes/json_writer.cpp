@@ -53,12 +53,10 @@ char16_t *writeControlEscape(char16_t *out, char16_t c) {
 
 #if defined(__SSE2__)
 qsizetype sumLanes(__m128i v) {
-    alignas(16) qint16 lanes[8];
-    _mm_store_si128(reinterpret_cast<__m128i *>(lanes), v);
-    qsizetype sum = 0;
-    for (qint16 lane : lanes)
-        sum += lane;
-    return sum;
+    __m128i sum = _mm_madd_epi16(v, _mm_set1_epi16(1));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(sum);
 }
 #endif
 
@@ -84,8 +82,9 @@ char16_t *JsonWriter::reserve(qsizetype count) {
     return reinterpret_cast<char16_t *>(m_buffer.data()) + m_size;
 }
 
-void JsonWriter::raw(QStringView text) {
-    m_utf8Bytes += utf8Length(text);
+void JsonWriter::ascii(QStringView text) {
+    Q_ASSERT(std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }));
+    m_utf8Bytes += text.size();
     char16_t *out = reserve(text.size());
     std::copy_n(text.utf16(), text.size(), out);
     m_size += text.size();
@@ -127,7 +126,13 @@ void JsonWriter::string(QStringView text) {
             const int mask = _mm_movemask_epi8(hit);
             if (mask != 0) {
                 const int clean = __builtin_ctz(unsigned(mask)) / 2;
-                m_utf8Bytes += plainUtf8Length(p, clean);
+                // Two mask bits per character: count the wide ones before the special one.
+                const unsigned before = (1u << (2 * clean)) - 1;
+                const unsigned wide =
+                    ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, from80), zero))) & before;
+                const unsigned wider =
+                    ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, from800), zero))) & before;
+                m_utf8Bytes += clean + (__builtin_popcount(wide) + __builtin_popcount(wider)) / 2;
                 p += clean;
                 out += clean;
                 atSpecial = true;
@@ -136,7 +141,7 @@ void JsonWriter::string(QStringView text) {
             below80 = _mm_sub_epi16(below80, _mm_cmpeq_epi16(_mm_and_si128(v, from80), zero));
             below800 = _mm_sub_epi16(below800, _mm_cmpeq_epi16(_mm_and_si128(v, from800), zero));
             if (++blocks == 4096) {
-                m_utf8Bytes += 3 * 8 * blocks - sumLanes(below80) - sumLanes(below800);
+                m_utf8Bytes += 3 * 8 * blocks - sumLanes(_mm_add_epi16(below80, below800));
                 below80 = below800 = zero;
                 blocks = 0;
             }
@@ -178,7 +183,7 @@ void JsonWriter::string(QStringView text) {
         m_utf8Bytes += out - escapeStart; // escapes are ASCII
     }
 #if defined(__SSE2__)
-    m_utf8Bytes += 3 * 8 * blocks - sumLanes(below80) - sumLanes(below800);
+    m_utf8Bytes += 3 * 8 * blocks - sumLanes(_mm_add_epi16(below80, below800));
 #endif
     *out++ = u'"';
     m_utf8Bytes += 2;

@@ -12,7 +12,8 @@ class JsonWriter {
 public:
     explicit JsonWriter(qsizetype expectedSize = 0);
 
-    void raw(QStringView text);
+    // Punctuation, keys and timestamps: ASCII text written as it is.
+    void ascii(QStringView text);
     void string(QStringView text);
     [[nodiscard]] QString take();
     // The UTF-8 size of everything written so far, counted while writing.

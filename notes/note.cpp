@@ -121,21 +121,21 @@ bool Note::matches(const QString &query) const {
 }
 
 void appendNoteJson(JsonWriter &out, const Note &note) {
-    out.raw(u"{\"id\":");
+    out.ascii(u"{\"id\":");
     out.string(note.id());
-    out.raw(u",\"title\":");
+    out.ascii(u",\"title\":");
     out.string(note.title());
-    out.raw(u",\"body\":");
+    out.ascii(u",\"body\":");
     out.string(note.body());
     if (note.url()) {
-        out.raw(u",\"url\":");
+        out.ascii(u",\"url\":");
         out.string(*note.url());
     }
-    out.raw(u",\"updatedAt\":\"");
+    out.ascii(u",\"updatedAt\":\"");
     QString stamp;
     appendTimestamp(stamp, note.updatedAt());
-    out.raw(stamp);
-    out.raw(u"\"}");
+    out.ascii(stamp);
+    out.ascii(u"\"}");
 }
 
 QString Note::toJson() const {

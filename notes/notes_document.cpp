@@ -30,14 +30,14 @@ QString exportNotesJson(const NoteList &notes) {
         expected += note.id().size() + note.title().size() + note.body().size() + 96 +
                     (note.url() ? note.url()->size() : 0);
     JsonWriter out(expected + expected / 16); // room for escapes
-    out.raw(u"{\"schemaVersion\":1,\"notes\":[");
+    out.ascii(u"{\"schemaVersion\":1,\"notes\":[");
     bool first = true;
     for (const Note &note : notes) {
-        if (!first) out.raw(u",");
+        if (!first) out.ascii(u",");
         first = false;
         appendNoteJson(out, note);
     }
-    out.raw(u"]}");
+    out.ascii(u"]}");
     if (out.utf8Size() > maxDocumentBytes) throwValidation(messages::documentTooLarge);
     return out.take();
 }
