@@ -1,0 +1,99 @@
+#include "preferences.h"
+
+#include "storage_error.h"
+#include "system_preferences.h"
+#include "worker.h"
+
+#include <QCoro/QCoroFuture>
+
+namespace storage {
+namespace {
+
+using ReadOutcome = detail::WorkerOutcome<QVariantHash>;
+
+struct FirstRead {
+    std::shared_ptr<SystemPreferences> backend;
+    QFuture<ReadOutcome> result;
+};
+
+// Touched only on the UI thread, so it needs no lock.
+struct SharedState {
+    std::shared_ptr<SystemPreferences> backend;
+    std::shared_ptr<Preferences> instance;
+    std::shared_ptr<FirstRead> firstRead;
+};
+
+SharedState &sharedState() {
+    static SharedState state;
+    return state;
+}
+
+QFuture<ReadOutcome> readAllOnWorker(std::shared_ptr<SystemPreferences> backend) {
+    return detail::runOnWorker([backend = std::move(backend)] {
+        return backend->readAll(QString::fromUtf16(preferencesNamePrefix));
+    });
+}
+
+} // namespace
+
+Preferences::Preferences(std::shared_ptr<SystemPreferences> backend, QVariantHash values)
+    : m_backend(std::move(backend))
+    , m_values(std::move(values)) {
+}
+
+void Preferences::installBackend(std::shared_ptr<SystemPreferences> backend) {
+    sharedState().backend = std::move(backend);
+}
+
+void Preferences::resetForTesting() {
+    sharedState() = SharedState{};
+}
+
+QCoro::Task<std::shared_ptr<Preferences>> Preferences::shared() {
+    SharedState &state = sharedState();
+    // QCoro 0.8 moves from an lvalue given to co_return, so every co_return below hands out a copy.
+    if (state.instance) co_return std::shared_ptr<Preferences>(state.instance);
+    if (!state.firstRead) {
+        if (!state.backend) throw StorageError(QString::fromUtf16(backendMissingMessage));
+        state.firstRead =
+            std::make_shared<FirstRead>(FirstRead{state.backend, readAllOnWorker(state.backend)});
+    }
+    const std::shared_ptr<FirstRead> read = state.firstRead;
+    ReadOutcome outcome = co_await read->result;
+
+    // The first waiter to resume settles the shared read; the others only take its outcome.
+    if (state.firstRead == read) state.firstRead.reset();
+    if (outcome.error) std::rethrow_exception(outcome.error);
+    if (!state.instance)
+        state.instance =
+            std::shared_ptr<Preferences>(new Preferences(read->backend, std::move(*outcome.value)));
+    co_return std::shared_ptr<Preferences>(state.instance);
+}
+
+QCoro::Task<> Preferences::reload() {
+    const auto self = shared_from_this();
+    // Awaitables are named rather than built inside the co_await expression: g++ 12 mishandles the
+    // lifetime of temporaries there.
+    const QFuture<ReadOutcome> read = readAllOnWorker(m_backend);
+    ReadOutcome outcome = co_await read;
+    self->m_values = detail::takeValue(std::move(outcome));
+}
+
+std::optional<QString> Preferences::getString(const QString &key) const {
+    const auto it = m_values.constFind(key);
+    if (it == m_values.constEnd()) return std::nullopt;
+    if (it->typeId() != QMetaType::QString) throw StorageError(QString::fromUtf16(valueNotStringMessage));
+    return it->toString();
+}
+
+QCoro::Task<bool> Preferences::setString(QString key, QString value) {
+    const auto self = shared_from_this();
+    m_values.insert(key, value);
+    const auto write =
+        detail::runOnWorker([backend = m_backend, name = QString::fromUtf16(preferencesNamePrefix) + key,
+                             value] { return backend->setString(name, value); });
+    auto outcome = co_await write;
+    co_return detail::takeValue(std::move(outcome));
+}
+
+} // namespace storage

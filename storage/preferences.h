@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QVariantHash>
+
+#include <memory>
+#include <optional>
+
+namespace storage {
+
+class SystemPreferences;
+
+// Prefix of every name this component writes into the system storage. It keeps the application's
+// entries apart from anything else kept in the same store and is removed again on reading; keys
+// are always given without it.
+inline constexpr auto preferencesNamePrefix = u"preferences/";
+
+inline constexpr auto backendMissingMessage = u"설정 저장소가 준비되지 않았습니다.";
+inline constexpr auto valueNotStringMessage = u"저장된 설정 값이 문자열이 아닙니다.";
+
+// The application's per-user preferences: an in-process copy of the application's entries in the
+// system store, a reload from the system, and string reads and writes. Lives on the UI thread; only
+// the system calls run on the storage worker, and every wait resumes on the UI thread.
+class Preferences : public std::enable_shared_from_this<Preferences> {
+public:
+    // Installs the system side once at start-up, before the first call to shared().
+    static void installBackend(std::shared_ptr<SystemPreferences> backend);
+
+    // The process-wide instance. The first call reads the application's entries from the system;
+    // calls made meanwhile share that read. If it fails, every waiting caller gets the error and
+    // the next call reads again. Once a read has succeeded the instance lives for the process.
+    [[nodiscard]] static QCoro::Task<std::shared_ptr<Preferences>> shared();
+
+    // Forgets the shared instance, any read in progress and the installed backend, so that a test
+    // can start over as a fresh process would.
+    static void resetForTesting();
+
+    // Reads the entries from the system again; only a successful read replaces the in-process copy.
+    [[nodiscard]] QCoro::Task<> reload();
+
+    // The string in the in-process copy under key, or none. Throws StorageError when the entry holds
+    // a value of another type.
+    [[nodiscard]] std::optional<QString> getString(const QString &key) const;
+
+    // Puts the value into the in-process copy at once, then writes it to the system. Completes with
+    // the system's answer (false: declined); a write that cannot be carried out fails instead.
+    [[nodiscard]] QCoro::Task<bool> setString(QString key, QString value);
+
+private:
+    Preferences(std::shared_ptr<SystemPreferences> backend, QVariantHash values);
+
+    std::shared_ptr<SystemPreferences> m_backend;
+    QVariantHash m_values;
+};
+
+} // namespace storage

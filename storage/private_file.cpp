@@ -1,0 +1,34 @@
+#include "private_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace storage::detail {
+namespace {
+
+void createMissingFolders(const QString &folder) {
+    QStringList missing;
+    for (QString current = QDir::cleanPath(folder); !QFileInfo::exists(current);) {
+        missing.prepend(current);
+        const QString parent = QFileInfo(current).path();
+        if (parent == current) break;
+        current = parent;
+    }
+    for (const QString &path : std::as_const(missing)) {
+        if (!QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) return;
+    }
+}
+
+} // namespace
+
+void createPrivateFile(const QString &path) {
+    const QFileInfo info(path);
+    if (info.exists()) return;
+    createMissingFolders(info.absolutePath());
+    QFile file(path);
+    (void)file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+} // namespace storage::detail

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QTest>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <variant>
+
+namespace storage::testing {
+
+// The outcome of a task started by start(): filled in on the UI thread when the task completes.
+template <typename T> struct Completion {
+    using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+    bool done = false;
+    std::optional<Value> value;
+    std::exception_ptr error;
+};
+
+namespace detail {
+template <typename T> QCoro::Task<> record(QCoro::Task<T> task, std::shared_ptr<Completion<T>> completion) {
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await task;
+            completion->value.emplace();
+        } else {
+            T value = co_await task;
+            completion->value.emplace(std::move(value));
+        }
+    } catch (...) {
+        completion->error = std::current_exception();
+    }
+    completion->done = true;
+}
+} // namespace detail
+
+// Lets the task run on its own; the test watches the returned completion.
+template <typename T> std::shared_ptr<Completion<T>> start(QCoro::Task<T> task) {
+    auto completion = std::make_shared<Completion<T>>();
+    detail::record(std::move(task), completion);
+    return completion;
+}
+
+// Runs the event loop until the completion is filled in; false when it did not finish in time
+// (a hung task, not a slow one: the bound is far above any expected duration).
+template <typename T> [[nodiscard]] bool waitFor(const std::shared_ptr<Completion<T>> &completion) {
+    return QTest::qWaitFor([&] { return completion->done; }, 20000);
+}
+
+// Names an error for comparisons: "StorageError: <message>", "NoteValidationException: <message>",
+// "none" when there was no error, or "unexpected" for anything else.
+[[nodiscard]] QString describe(const std::exception_ptr &error);
+
+} // namespace storage::testing

@@ -1,0 +1,238 @@
+#include "memory_system_preferences.h"
+#include "task_runner.h"
+
+#include "storage/preferences.h"
+#include "storage/storage_error.h"
+
+#include <QTest>
+
+using storage::Preferences;
+using storage::testing::describe;
+using storage::testing::MemorySystemPreferences;
+using storage::testing::start;
+using storage::testing::waitFor;
+
+namespace {
+
+QString prefixed(const QString &key) {
+    return QString::fromUtf16(storage::preferencesNamePrefix) + key;
+}
+
+QString storageError(const char16_t *message) {
+    return QStringLiteral("StorageError: ") + QString::fromUtf16(message);
+}
+
+} // namespace
+
+class TestPreferences : public QObject {
+    Q_OBJECT
+
+private:
+    std::shared_ptr<MemorySystemPreferences> m_system;
+
+    // The shared instance, or null when obtaining it failed.
+    std::shared_ptr<Preferences> sharedInstance() {
+        const auto shared = start(Preferences::shared());
+        if (!waitFor(shared) || shared->error) return nullptr;
+        return *shared->value;
+    }
+
+private slots:
+    void init() {
+        Preferences::resetForTesting();
+        m_system = std::make_shared<MemorySystemPreferences>();
+        Preferences::installBackend(m_system);
+    }
+
+    void cleanup() {
+        m_system->releaseReads();
+        m_system->releaseWrites();
+    }
+
+    void callersDuringTheFirstReadShareIt() {
+        m_system->put(prefixed(u"a"_qs), u"1"_qs);
+        m_system->put(u"elsewhere/a"_qs, u"2"_qs);
+
+        m_system->holdReads();
+        const auto first = start(Preferences::shared());
+        QTRY_COMPARE(m_system->heldReads(), 1);
+        const auto second = start(Preferences::shared());
+        m_system->releaseReads();
+        QVERIFY(waitFor(first) && waitFor(second));
+        QCOMPARE(describe(first->error), u"none"_qs);
+        QCOMPARE(describe(second->error), u"none"_qs);
+        QCOMPARE(first->value->get(), second->value->get());
+        QCOMPARE(m_system->readCount(), 1);
+
+        QCOMPARE((*first->value)->getString(u"a"_qs), u"1"_qs);
+        QCOMPARE((*first->value)->getString(u"elsewhere/a"_qs), std::nullopt);
+
+        // Later calls get the same instance without reading again.
+        QCOMPARE(sharedInstance().get(), first->value->get());
+        QCOMPARE(m_system->readCount(), 1);
+    }
+
+    void failedFirstReadFailsEveryWaiterAndIsRetried() {
+        m_system->setReadFailure(u"unreadable"_qs);
+        m_system->holdReads();
+        const auto first = start(Preferences::shared());
+        QTRY_COMPARE(m_system->heldReads(), 1);
+        const auto second = start(Preferences::shared());
+        m_system->releaseReads();
+        QVERIFY(waitFor(first) && waitFor(second));
+        QCOMPARE(describe(first->error), u"StorageError: unreadable"_qs);
+        QCOMPARE(describe(second->error), u"StorageError: unreadable"_qs);
+        QCOMPARE(m_system->readCount(), 1);
+
+        m_system->setReadFailure(std::nullopt);
+        m_system->put(prefixed(u"a"_qs), u"1"_qs);
+        const auto preferences = sharedInstance();
+        QVERIFY(preferences);
+        QCOMPARE(m_system->readCount(), 2);
+        QCOMPARE(preferences->getString(u"a"_qs), u"1"_qs);
+    }
+
+    void sharedInstanceNeedsAnInstalledBackend() {
+        Preferences::resetForTesting();
+        const auto shared = start(Preferences::shared());
+        QVERIFY(waitFor(shared));
+        QCOMPARE(describe(shared->error), storageError(storage::backendMissingMessage));
+    }
+
+    void reload_data() {
+        QTest::addColumn<bool>("readFails");
+        QTest::newRow("read succeeds: copy replaced") << false;
+        QTest::newRow("read fails: copy kept") << true;
+    }
+
+    void reload() {
+        QFETCH(bool, readFails);
+        m_system->put(prefixed(u"kept"_qs), u"old"_qs);
+        m_system->put(prefixed(u"dropped"_qs), u"old"_qs);
+        const auto preferences = sharedInstance();
+        QVERIFY(preferences);
+
+        m_system->put(prefixed(u"kept"_qs), u"new"_qs);
+        m_system->remove(prefixed(u"dropped"_qs));
+        if (readFails) m_system->setReadFailure(u"unreadable"_qs);
+        const auto reload = start(preferences->reload());
+        QVERIFY(waitFor(reload));
+
+        if (readFails) {
+            QCOMPARE(describe(reload->error), u"StorageError: unreadable"_qs);
+            QCOMPARE(preferences->getString(u"kept"_qs), u"old"_qs);
+            QCOMPARE(preferences->getString(u"dropped"_qs), u"old"_qs);
+        } else {
+            QCOMPARE(describe(reload->error), u"none"_qs);
+            QCOMPARE(preferences->getString(u"kept"_qs), u"new"_qs);
+            QCOMPARE(preferences->getString(u"dropped"_qs), std::nullopt);
+        }
+    }
+
+    void getString_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<std::optional<QString>>("expected");
+        QTest::addColumn<QString>("error");
+
+        const QString none = u"none"_qs;
+        const QString typeError = storageError(storage::valueNotStringMessage);
+        QTest::newRow("string") << QVariant(u"메모"_qs) << std::optional(u"메모"_qs) << none;
+        QTest::newRow("empty string is a value")
+            << QVariant(QString(u""_qs)) << std::optional(QString()) << none;
+        QTest::newRow("absent") << QVariant() << std::optional<QString>() << none;
+        QTest::newRow("number") << QVariant(1.5) << std::optional<QString>() << typeError;
+        QTest::newRow("list of strings")
+            << QVariant(QStringList{u"a"_qs, u"b"_qs}) << std::optional<QString>() << typeError;
+        QTest::newRow("bytes") << QVariant(QByteArray("text")) << std::optional<QString>() << typeError;
+        QTest::newRow("bool") << QVariant(true) << std::optional<QString>() << typeError;
+        QTest::newRow("null") << QVariant::fromValue(nullptr) << std::optional<QString>() << typeError;
+    }
+
+    void getString() {
+        QFETCH(QVariant, stored);
+        QFETCH(std::optional<QString>, expected);
+        QFETCH(QString, error);
+        if (stored.isValid()) m_system->put(prefixed(u"key"_qs), stored);
+        const auto preferences = sharedInstance();
+        QVERIFY(preferences);
+
+        std::optional<QString> value;
+        std::exception_ptr thrown;
+        try {
+            value = preferences->getString(u"key"_qs);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        QCOMPARE(describe(thrown), error);
+        QCOMPARE(value, expected);
+        if (value) QCOMPARE(value->isNull(), false);
+    }
+
+    void setString_data() {
+        QTest::addColumn<bool>("decline");
+        QTest::addColumn<bool>("fail");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("systemAfter");
+
+        QTest::newRow("accepted") << false << false << true << u"none"_qs << u"new"_qs;
+        QTest::newRow("declined") << true << false << false << u"none"_qs << u"old"_qs;
+        QTest::newRow("failed") << false << true << false << u"StorageError: disk full"_qs << u"old"_qs;
+    }
+
+    void setString() {
+        QFETCH(bool, decline);
+        QFETCH(bool, fail);
+        QFETCH(bool, answer);
+        QFETCH(QString, error);
+        QFETCH(QString, systemAfter);
+        m_system->put(prefixed(u"key"_qs), u"old"_qs);
+        const auto preferences = sharedInstance();
+        QVERIFY(preferences);
+        m_system->setDeclineWrites(decline);
+        if (fail) m_system->setWriteFailure(u"disk full"_qs);
+
+        const auto set = start(preferences->setString(u"key"_qs, u"new"_qs));
+        QVERIFY(waitFor(set));
+        QCOMPARE(describe(set->error), error);
+        if (!set->error) QCOMPARE(*set->value, answer);
+        QCOMPARE(m_system->stored(prefixed(u"key"_qs)), QVariant(systemAfter));
+        // The in-process copy takes the value whatever the system answers.
+        QCOMPARE(preferences->getString(u"key"_qs), u"new"_qs);
+    }
+
+    void setStringUpdatesTheCopyBeforeTheSystemWrite() {
+        const auto preferences = sharedInstance();
+        QVERIFY(preferences);
+        m_system->holdWrites();
+
+        const auto set = start(preferences->setString(u"key"_qs, u"new"_qs));
+        QCOMPARE(preferences->getString(u"key"_qs), u"new"_qs);
+        QTRY_COMPARE(m_system->heldWrites(), 1);
+        QVERIFY(!set->done);
+        QCOMPARE(m_system->stored(prefixed(u"key"_qs)), std::nullopt);
+
+        m_system->releaseWrites();
+        QVERIFY(waitFor(set));
+        QCOMPARE(describe(set->error), u"none"_qs);
+        QCOMPARE(m_system->stored(prefixed(u"key"_qs)), QVariant(u"new"_qs));
+    }
+
+    void writesReachTheSystemInTheOrderIssued() {
+        const auto preferences = sharedInstance();
+        QVERIFY(preferences);
+        m_system->holdWrites();
+        const auto first = start(preferences->setString(u"key"_qs, u"first"_qs));
+        const auto second = start(preferences->setString(u"key"_qs, u"second"_qs));
+        const auto reload = start(preferences->reload());
+        QTRY_COMPARE(m_system->heldWrites(), 1);
+        m_system->releaseWrites();
+        QVERIFY(waitFor(first) && waitFor(second) && waitFor(reload));
+        QCOMPARE(m_system->stored(prefixed(u"key"_qs)), QVariant(u"second"_qs));
+        // The reload was issued after both writes, so it read what they stored.
+        QCOMPARE(preferences->getString(u"key"_qs), u"second"_qs);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPreferences)
+#include "tst_preferences.moc"

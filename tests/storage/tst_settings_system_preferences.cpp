@@ -1,0 +1,329 @@
+#include "note_comparison.h"
+#include "task_runner.h"
+
+#include "note_fixtures.h"
+#include "notes/notes.h"
+#include "storage/preferences.h"
+#include "storage/preferences_note_store.h"
+#include "storage/settings_system_preferences.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using storage::Preferences;
+using storage::PreferencesNoteStore;
+using storage::SettingsSystemPreferences;
+using storage::testing::describe;
+using storage::testing::firstDifference;
+using storage::testing::start;
+using storage::testing::waitFor;
+
+namespace {
+
+const QString prefix = QString::fromUtf16(storage::preferencesNamePrefix);
+const QString entryName = prefix + QString::fromUtf16(storage::notesPreferenceKey);
+
+QString storageError(const char16_t *message) {
+    return QStringLiteral("StorageError: ") + QString::fromUtf16(message);
+}
+
+QString validationError(const char16_t *message) {
+    return QStringLiteral("NoteValidationException: ") + QString::fromUtf16(message);
+}
+
+QByteArray readBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+struct FileStatus {
+    mode_t mode = 0;
+    ino_t inode = 0;
+};
+
+FileStatus status(const QString &path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return {st.st_mode & 07777, st.st_ino};
+}
+
+// A document that QSettings' INI format would have mangled: commas, quotes, backslashes, escaped line
+// breaks, Hangul and an emoji.
+notes::NoteList awkwardNotes() {
+    return {fixtures::makeNote(u"n1"_qs, u"회의, 메모; \"인용\""_qs, 5,
+                               u"첫 줄\n둘째 줄\t탭 \\ 백슬래시 😀"_qs,
+                               u"https://example.com/a,b?q=%22x%22&r=1;2"_qs),
+            fixtures::makeNote(u"n2"_qs, u"@ByteArray(abc)"_qs, 7, u"@Variant(x)"_qs)};
+}
+
+notes::NoteList smallNotes() {
+    return {fixtures::makeNote(u"small"_qs, u"작은 메모"_qs, 1, u"내용"_qs)};
+}
+
+notes::NoteList largeNotes() {
+    notes::NoteList list;
+    for (int i = 0; i < 20; ++i)
+        list.append(
+            fixtures::makeNote(QStringLiteral("large-%1").arg(i), u"큰 메모"_qs, i, QString(15000, u'가')));
+    return list;
+}
+
+// Lowers the file size limit for as long as it lives, as a full disk would, and restores it after.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = bytes;
+        m_active = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_saved); }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    [[nodiscard]] bool active() const { return m_active; }
+
+private:
+    rlimit m_saved{};
+    bool m_active = false;
+};
+
+} // namespace
+
+class TestSettingsSystemPreferences : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+    std::shared_ptr<SettingsSystemPreferences> m_system;
+    PreferencesNoteStore m_store;
+
+    QStringList folderEntries() const {
+        return QDir(QFileInfo(m_path).path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    std::exception_ptr saveNow(const notes::NoteList &notes) {
+        const auto save = start(m_store.save(notes));
+        if (!waitFor(save)) return std::make_exception_ptr(std::runtime_error("save did not finish"));
+        return save->error;
+    }
+
+    std::shared_ptr<storage::testing::Completion<notes::NoteList>> loadNow() {
+        const auto load = start(m_store.load());
+        (void)waitFor(load);
+        return load;
+    }
+
+    // As a fresh process would: a new shared instance over a new backend object on the same file.
+    void restart() {
+        Preferences::resetForTesting();
+        m_system = std::make_shared<SettingsSystemPreferences>(m_path);
+        Preferences::installBackend(m_system);
+    }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_path = m_dir->filePath(u"config/Quillmere/preferences.json"_qs);
+        restart();
+    }
+
+    void roundTripsText_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("notes document") << notes::exportNotesJson(awkwardNotes());
+        QTest::newRow("empty text") << QString(u""_qs);
+        QTest::newRow("raw line breaks, tabs, quotes, backslashes")
+            << u"줄 하나\r\n줄 둘\t\"따옴표\" \\ \\\\ , ; = [section] #"_qs;
+        QTest::newRow("INI type markers") << u"@ByteArray(abc), @Variant(\\0\\0), @Invalid()"_qs;
+        QTest::newRow("spaces around") << u"  앞뒤 공백  "_qs;
+    }
+
+    void roundTripsText() {
+        QFETCH(QString, value);
+        QVERIFY(m_system->setString(prefix + u"key"_qs, value));
+
+        const QVariantHash read = SettingsSystemPreferences(m_path).readAll(prefix);
+        QCOMPARE(read.value(u"key"_qs).typeId(), QMetaType::QString);
+        QCOMPARE(read.value(u"key"_qs).toString(), value);
+        // Also as stored on disk, apart from any in-process cache of the file.
+        const QJsonObject onDisk = QJsonDocument::fromJson(readBytes(m_path)).object();
+        QCOMPARE(onDisk.value(prefix + u"key"_qs).toString(), value);
+    }
+
+    void readAllTakesOnlyPrefixedEntries() {
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).path()));
+        QVERIFY(writeBytes(m_path,
+                           "{\"preferences/a\": \"1\", \"preferences/sub/b\": \"2\", \"other/c\": \"3\", "
+                           "\"preferencesX\": \"4\", \"a\": \"5\"}"));
+        const QVariantHash read = m_system->readAll(prefix);
+        QCOMPARE(read, (QVariantHash{{u"a"_qs, u"1"_qs}, {u"sub/b"_qs, u"2"_qs}}));
+    }
+
+    void saveThenLoadAcrossInstances() {
+        QCOMPARE(describe(saveNow(awkwardNotes())), u"none"_qs);
+        restart();
+        const auto load = loadNow();
+        QCOMPARE(describe(load->error), u"none"_qs);
+        QCOMPARE(firstDifference(awkwardNotes(), *load->value), QString());
+    }
+
+    void storedValueOfAnotherType_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("number") << QByteArray("1");
+        QTest::newRow("array of strings")
+            << QByteArray("[\"{\\\"schemaVersion\\\":1\", \"\\\"notes\\\":[]}\"]");
+        QTest::newRow("object") << QByteArray("{\"schemaVersion\": 1, \"notes\": []}");
+        QTest::newRow("boolean") << QByteArray("true");
+        QTest::newRow("null") << QByteArray("null");
+    }
+
+    void storedValueOfAnotherType() {
+        QFETCH(QByteArray, json);
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).path()));
+        const QByteArray file = "{\n  \"" + entryName.toUtf8() + "\": " + json + "\n}\n";
+        QVERIFY(writeBytes(m_path, file));
+
+        const auto load = loadNow();
+        QCOMPARE(describe(load->error), storageError(storage::valueNotStringMessage));
+        QCOMPARE(readBytes(m_path), file);
+    }
+
+    void damagedDocumentIsLeftUntouched_data() {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("not JSON") << u"{\"schemaVersion\":1,\"notes\":["_qs
+                                  << validationError(notes::messages::invalidJson);
+        QTest::newRow("schema version 2")
+            << u"{\"schemaVersion\":2,\"notes\":[]}"_qs << validationError(notes::messages::wrongRoot);
+    }
+
+    void damagedDocumentIsLeftUntouched() {
+        QFETCH(QString, document);
+        QFETCH(QString, error);
+        QVERIFY(m_system->setString(entryName, document));
+        const QByteArray before = readBytes(m_path);
+
+        restart();
+        const auto load = loadNow();
+        QCOMPARE(describe(load->error), error);
+        QCOMPARE(readBytes(m_path), before);
+    }
+
+    void unreadableStoreIsNeitherReadNorOverwritten_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("truncated JSON") << QByteArray("{\"preferences/quillmere.schema1\": \"{\\\"schemaV")
+                                        << storageError(storage::settingsFormatErrorMessage);
+        QTest::newRow("JSON array") << QByteArray("[]") << storageError(storage::settingsFormatErrorMessage);
+        QTest::newRow("a folder in place of the file")
+            << QByteArray() << storageError(storage::settingsReadFailedMessage);
+    }
+
+    void unreadableStoreIsNeitherReadNorOverwritten() {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, error);
+        if (contents.isEmpty())
+            QVERIFY(QDir().mkpath(m_path));
+        else
+            QVERIFY(QDir().mkpath(QFileInfo(m_path).path()) && writeBytes(m_path, contents));
+
+        const auto load = loadNow();
+        QCOMPARE(describe(load->error), error);
+
+        // Writing would drop whatever the file holds besides the notes: refused as well.
+        QVERIFY(describe(saveNow(smallNotes())).startsWith(u"StorageError: "_qs));
+        if (!contents.isEmpty()) QCOMPARE(readBytes(m_path), contents);
+
+        // Asking again in the same process, as the retry button does, meets the same error.
+        const auto retry = loadNow();
+        QCOMPARE(describe(retry->error), error);
+    }
+
+    void newFileAndFoldersAreReadableByTheOwnerOnly() {
+        const mode_t previousMask = ::umask(0);
+        const auto restoreMask = qScopeGuard([previousMask] { ::umask(previousMask); });
+
+        QCOMPARE(describe(saveNow(smallNotes())), u"none"_qs);
+        const FileStatus first = status(m_path);
+        QCOMPARE(first.mode, mode_t(0600));
+        QCOMPARE(status(QFileInfo(m_path).path()).mode, mode_t(0700));
+        QCOMPARE(status(m_dir->filePath(u"config"_qs)).mode, mode_t(0700));
+
+        QCOMPARE(describe(saveNow(awkwardNotes())), u"none"_qs);
+        const FileStatus second = status(m_path);
+        QCOMPARE(second.mode, mode_t(0600));
+        // Replaced by a new file rather than rewritten in place, which a crash could leave half done.
+        QVERIFY(second.inode != first.inode);
+        QCOMPARE(folderEntries(), QStringList{u"preferences.json"_qs});
+    }
+
+    void failedWriteLeavesThePreviousFile() {
+        QCOMPARE(describe(saveNow(smallNotes())), u"none"_qs);
+        const QByteArray before = readBytes(m_path);
+        {
+            FileSizeLimit limit(64 * 1024);
+            QVERIFY(limit.active());
+            QCOMPARE(describe(saveNow(largeNotes())), storageError(storage::settingsWriteFailedMessage));
+        }
+        QCOMPARE(readBytes(m_path), before);
+        QCOMPARE(folderEntries(), QStringList{u"preferences.json"_qs});
+
+        // Neither this process nor a fresh one sees the refused document.
+        auto load = loadNow();
+        QCOMPARE(describe(load->error), u"none"_qs);
+        QCOMPARE(firstDifference(smallNotes(), *load->value), QString());
+        restart();
+        load = loadNow();
+        QCOMPARE(describe(load->error), u"none"_qs);
+        QCOMPARE(firstDifference(smallNotes(), *load->value), QString());
+
+        // The next write stores its own document, not the refused one.
+        QCOMPARE(describe(saveNow(awkwardNotes())), u"none"_qs);
+        restart();
+        load = loadNow();
+        QCOMPARE(describe(load->error), u"none"_qs);
+        QCOMPARE(firstDifference(awkwardNotes(), *load->value), QString());
+    }
+
+    void folderThatCannotBeCreated() {
+        const QString blocked = QFileInfo(m_path).path();
+        QVERIFY(QDir().mkpath(QFileInfo(blocked).path()) && writeBytes(blocked, "not a folder"));
+
+        QCOMPARE(describe(saveNow(smallNotes())), storageError(storage::settingsWriteFailedMessage));
+        const auto load = loadNow();
+        QCOMPARE(describe(load->error), u"none"_qs);
+        QVERIFY(load->value->isEmpty());
+        QCOMPARE(readBytes(blocked), QByteArray("not a folder"));
+    }
+
+    void currentUserStoreFollowsXdgConfigHome() {
+        const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+        const auto restoreEnvironment = qScopeGuard([saved] { qputenv("XDG_CONFIG_HOME", saved); });
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath(u"xdg"_qs)));
+
+        const auto system = SettingsSystemPreferences::forCurrentUser();
+        QCOMPARE(system->filePath(), m_dir->filePath(u"xdg/Quillmere/preferences.json"_qs));
+        QVERIFY(system->setString(entryName, u"{}"_qs));
+        QVERIFY(QFileInfo::exists(system->filePath()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsSystemPreferences)
+#include "tst_settings_system_preferences.moc"

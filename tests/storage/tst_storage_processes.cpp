@@ -1,0 +1,234 @@
+// Persistence across processes and crash safety, with the real preferences file. The test program
+// starts copies of itself as the other processes; see main() at the end.
+
+#include "note_comparison.h"
+#include "task_runner.h"
+
+#include "note_fixtures.h"
+#include "notes/notes.h"
+#include "storage/preferences.h"
+#include "storage/preferences_note_store.h"
+#include "storage/settings_system_preferences.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+using storage::Preferences;
+using storage::PreferencesNoteStore;
+using storage::SettingsSystemPreferences;
+using storage::testing::describe;
+using storage::testing::firstDifference;
+using storage::testing::start;
+using storage::testing::waitFor;
+
+namespace {
+
+const QString saveChildArgument = u"--save-child"_qs;
+const QString loadChildArgument = u"--load-child"_qs;
+const QString churnChildArgument = u"--churn-child"_qs;
+
+constexpr int crashRounds = 100;
+constexpr int maxKillDelayMs = 40;
+
+// The collection the persistence test writes in one process and reads in another.
+notes::NoteList persistedNotes() {
+    notes::NoteList list{
+        fixtures::makeNote(u"첫 메모"_qs, u"회의, \"인용\" \\ 메모"_qs, 123456, u"여러 줄\n본문\t😀 "_qs,
+                           u"https://example.com/a?b=1,2"_qs),
+        fixtures::makeNote(u"lone"_qs, u""_qs, 7, QString(QChar(0xDC00)) + u" 짝 없는 서로게이트"_qs)};
+    for (int i = 0; i < 200; ++i)
+        list.append(fixtures::makeNote(QStringLiteral("n%1").arg(i), QStringLiteral("메모 %1").arg(i),
+                                       i * 1001, QString(i * 17 % 500 + 1, QChar(u'가' + i))));
+    return list;
+}
+
+// Save number `save` of the child in crash round `round`. Every collection differs from every other
+// one and names its round and save number in the first title; sizes vary up to about 450 KB.
+notes::NoteList churnNotes(int round, int save) {
+    const int count = 1 + (save * 7) % 25;
+    const int bodyLength = 1 + (save * 7919 + round * 31) % 6000;
+    notes::NoteList list;
+    for (int i = 0; i < count; ++i) {
+        const QString title = i == 0 ? QStringLiteral("round %1 save %2").arg(round).arg(save)
+                                     : QStringLiteral("메모 %1").arg(i);
+        list.append(fixtures::makeNote(QStringLiteral("c-%1-%2-%3").arg(round).arg(save).arg(i), title,
+                                       qint64(save) * 1000 + i,
+                                       QString(bodyLength, QChar(u'가' + (save + i) % 100))));
+    }
+    return list;
+}
+
+void installCurrentUserStore() {
+    Preferences::resetForTesting();
+    Preferences::installBackend(SettingsSystemPreferences::forCurrentUser());
+}
+
+int saveChild() {
+    installCurrentUserStore();
+    PreferencesNoteStore store;
+    const auto save = start(store.save(persistedNotes()));
+    if (!waitFor(save) || save->error) {
+        std::fprintf(stderr, "save failed: %s\n", qPrintable(describe(save->error)));
+        return 1;
+    }
+    return 0;
+}
+
+int loadChild() {
+    installCurrentUserStore();
+    PreferencesNoteStore store;
+    const auto load = start(store.load());
+    if (!waitFor(load) || load->error) {
+        std::fprintf(stderr, "load failed: %s\n", qPrintable(describe(load->error)));
+        return 1;
+    }
+    const QString difference = firstDifference(persistedNotes(), *load->value);
+    if (!difference.isEmpty()) {
+        std::fprintf(stderr, "loaded notes differ: %s\n", qPrintable(difference));
+        return 1;
+    }
+    return 0;
+}
+
+// Saves ever new collections until it is killed, and tells the parent after each one.
+int churnChild(int round) {
+    installCurrentUserStore();
+    PreferencesNoteStore store;
+    for (int save = 1;; ++save) {
+        const auto saving = start(store.save(churnNotes(round, save)));
+        if (!waitFor(saving) || saving->error) {
+            std::fprintf(stderr, "save failed: %s\n", qPrintable(describe(saving->error)));
+            return 1;
+        }
+        std::fprintf(stdout, "%d\n", save);
+        std::fflush(stdout);
+    }
+}
+
+} // namespace
+
+class TestStorageProcesses : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_configHome;
+
+    QProcessEnvironment childEnvironment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_CONFIG_HOME"_qs, m_configHome->path());
+        return environment;
+    }
+
+    // Runs a child to its end; its standard error, on failure, becomes the test's message.
+    QString runChild(const QString &argument) const {
+        QProcess child;
+        child.setProcessEnvironment(childEnvironment());
+        child.start(QCoreApplication::applicationFilePath(), {argument});
+        if (!child.waitForFinished(60000)) return u"did not finish"_qs;
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            return QString::fromLocal8Bit(child.readAllStandardError());
+        return {};
+    }
+
+    QString storeFile() const { return m_configHome->filePath(u"Quillmere/preferences.json"_qs); }
+
+    // The process that holds the writers' lock on the file (its lock file names it first), or 0.
+    qint64 lockHolder() const {
+        QFile lock(storeFile() + u".lock"_qs);
+        if (!lock.open(QIODevice::ReadOnly)) return 0;
+        return lock.readLine().trimmed().toLongLong();
+    }
+
+private slots:
+    void init() {
+        m_configHome = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_configHome->isValid());
+    }
+
+    void collectionSurvivesIntoAnotherProcess() {
+        QCOMPARE(runChild(saveChildArgument), QString());
+        QVERIFY(QFileInfo::exists(storeFile()));
+        QCOMPARE(runChild(loadChildArgument), QString());
+    }
+
+    void killedWriterLeavesAWholeDocument() {
+        const quint32 seed = QRandomGenerator::global()->generate();
+        qInfo("kill timing seed: %u", seed);
+        QRandomGenerator random(seed);
+
+        Preferences::resetForTesting();
+        Preferences::installBackend(std::make_shared<SettingsSystemPreferences>(storeFile()));
+        PreferencesNoteStore store;
+        static const QRegularExpression marker(u"^round (\\d+) save (\\d+)$"_qs);
+
+        int killsWhileWriting = 0;
+        for (int round = 0; round < crashRounds; ++round) {
+            QProcess child;
+            child.setProcessEnvironment(childEnvironment());
+            child.start(QCoreApplication::applicationFilePath(),
+                        {churnChildArgument, QString::number(round)});
+            // Once the child has stored its first collection of the round, kill it at a random moment.
+            QVERIFY2(child.waitForReadyRead(20000), "the child stored nothing");
+            const int firstSave = child.readLine().trimmed().toInt();
+            QCOMPARE(firstSave, 1);
+            QTest::qSleep(int(random.bounded(maxKillDelayMs + 1)));
+            QCOMPARE(child.state(), QProcess::Running);
+            const qint64 pid = child.processId();
+            child.kill();
+            QVERIFY(child.waitForFinished(30000));
+            killsWhileWriting += lockHolder() == pid ? 1 : 0;
+            int lastReported = firstSave;
+            for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
+                lastReported = line.isEmpty() ? lastReported : line.toInt();
+
+            // A fresh process state: a new shared instance that reads the file again.
+            Preferences::resetForTesting();
+            Preferences::installBackend(std::make_shared<SettingsSystemPreferences>(storeFile()));
+            const auto load = start(store.load());
+            QVERIFY(waitFor(load));
+            QCOMPARE(describe(load->error), u"none"_qs);
+            const notes::NoteList &loaded = *load->value;
+            QVERIFY(!loaded.isEmpty());
+            const QRegularExpressionMatch match = marker.match(loaded.first().title());
+            QVERIFY2(match.hasMatch(), qPrintable(loaded.first().title()));
+            QCOMPARE(match.captured(1).toInt(), round);
+            // The last save the child reported, or the one it was writing when it was killed.
+            const int save = match.captured(2).toInt();
+            QVERIFY2(
+                save == lastReported || save == lastReported + 1,
+                qPrintable(QStringLiteral("stored save %1, last reported %2").arg(save).arg(lastReported)));
+            QCOMPARE(firstDifference(churnNotes(round, save), loaded), QString());
+        }
+        qInfo("killed while holding the write lock: %d of %d rounds", killsWhileWriting, crashRounds);
+        // Kills that all landed between writes would prove little.
+        QVERIFY(killsWhileWriting > 0);
+
+        // What killed writers left behind is cleared by the next write.
+        const auto save = start(store.save(churnNotes(crashRounds, 1)));
+        QVERIFY(waitFor(save));
+        QCOMPARE(describe(save->error), u"none"_qs);
+        const QStringList entries = QDir(QFileInfo(storeFile()).path())
+                                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QCOMPARE(entries, QStringList{u"preferences.json"_qs});
+    }
+};
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 2 && arguments.at(1) == saveChildArgument) return saveChild();
+    if (arguments.size() == 2 && arguments.at(1) == loadChildArgument) return loadChild();
+    if (arguments.size() == 3 && arguments.at(1) == churnChildArgument)
+        return churnChild(arguments.at(2).toInt());
+    TestStorageProcesses test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_storage_processes.moc"
