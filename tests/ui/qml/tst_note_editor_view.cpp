@@ -103,6 +103,7 @@ private slots:
     void backRequestClosesOnlyWhenIdle_data();
     void backRequestClosesOnlyWhenIdle();
     void enterDoesNotSave();
+    void tabMovesThroughTheForm();
     void controlsHaveAccessibleNames();
 };
 
@@ -362,6 +363,24 @@ void NoteEditorViewTest::enterDoesNotSave() {
     QVERIFY(!screen.editor->saving());
     QCOMPARE(screen.editor->title(), u"제목"_qs);
     QCOMPARE(screen.editor->body(), u"첫 줄\n둘째 줄"_qs);
+}
+
+// Tab leaves the multi-line body for the link field like any other field, and Backtab comes back,
+// without typing a tab character into the note.
+void NoteEditorViewTest::tabMovesThroughTheForm() {
+    EditorOnScreen screen;
+    QTRY_VERIFY(screen.isOpen());
+    QTRY_VERIFY(screen.item("note-title")->hasActiveFocus());
+    screen.harness.key(Qt::Key_Tab);
+    QTRY_VERIFY(screen.item("note-body")->hasActiveFocus());
+    screen.harness.type(u"본문"_qs);
+    screen.harness.key(Qt::Key_Tab);
+    QTRY_VERIFY(screen.item("note-url")->hasActiveFocus());
+    screen.harness.key(Qt::Key_Backtab);
+    QTRY_VERIFY(screen.item("note-body")->hasActiveFocus());
+    screen.harness.key(Qt::Key_Backtab);
+    QTRY_VERIFY(screen.item("note-title")->hasActiveFocus());
+    QCOMPARE(screen.editor->body(), u"본문"_qs);
 }
 
 void NoteEditorViewTest::controlsHaveAccessibleNames() {

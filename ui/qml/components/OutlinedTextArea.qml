@@ -113,6 +113,17 @@ FocusScope {
                 selectedTextColor: Theme.onPrimaryContainer
                 Accessible.name: root.label
 
+                // In a form, Tab moves on to the next control as in every other field; a note body
+                // has no use for tab characters typed by hand (a pasted one is kept).
+                Keys.onTabPressed: (event) => {
+                    input.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason);
+                    event.accepted = true;
+                }
+                Keys.onBacktabPressed: (event) => {
+                    input.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason);
+                    event.accepted = true;
+                }
+
                 onCursorRectangleChanged: scroller.showRectangle(cursorRectangle)
                 onTextChanged: {
                     limiter.text = text;

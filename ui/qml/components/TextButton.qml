@@ -30,4 +30,16 @@ T.Button {
         color: Theme.primary
         opacity: !root.enabled ? 0 : root.down ? 0.12 : root.hovered || root.visualFocus ? 0.08 : 0
     }
+
+    // The keyboard focus indicator: a ring in the secondary colour just outside the button.
+    Rectangle {
+        parent: root.background
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: height / 2
+        color: "transparent"
+        border.width: 3
+        border.color: Theme.secondary
+        visible: root.visualFocus && root.enabled
+    }
 }
