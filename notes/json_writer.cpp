@@ -100,11 +100,6 @@ void JsonWriter::string(QStringView text) {
     qsizetype margin = escapeMargin;
     *out++ = u'"';
 #if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi16('"');
-    const __m128i backslash = _mm_set1_epi16('\\');
-    const __m128i controlBits = _mm_set1_epi16(short(0xFFE0));
-    const __m128i surrogateBits = _mm_set1_epi16(short(0xF800));
-    const __m128i surrogate = _mm_set1_epi16(short(0xD800));
     const __m128i from80 = _mm_set1_epi16(short(0xFF80));
     const __m128i from800 = _mm_set1_epi16(short(0xF800));
     const __m128i zero = _mm_setzero_si128();
@@ -120,10 +115,7 @@ void JsonWriter::string(QStringView text) {
         while (end - p >= 8) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
             _mm_storeu_si128(reinterpret_cast<__m128i *>(out), v);
-            __m128i hit = _mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, backslash));
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(_mm_and_si128(v, controlBits), zero));
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(_mm_and_si128(v, surrogateBits), surrogate));
-            const int mask = _mm_movemask_epi8(hit);
+            const int mask = detail::specialMask<true>(v);
             if (mask != 0) {
                 const int clean = __builtin_ctz(unsigned(mask)) / 2;
                 // Two mask bits per character: count the wide ones before the special one.
