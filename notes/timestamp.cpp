@@ -5,24 +5,6 @@
 namespace notes {
 namespace {
 
-struct CivilDate {
-    qint64 year;
-    unsigned month;
-    unsigned day;
-};
-
-constexpr CivilDate civilFromDays(qint64 days) {
-    days += 719468;
-    const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
-    const auto doe = unsigned(days - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned day = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned month = mp < 10 ? mp + 3 : mp - 9;
-    return {qint64(yoe) + era * 400 + (month <= 2), month, day};
-}
-
 constexpr bool isLeapYear(qint64 year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }

@@ -26,6 +26,24 @@ void appendTimestamp(QString &out, Instant instant);
     return era * 146097 + qint64(doe) - 719468;
 }
 
+struct CivilDate {
+    qint64 year;
+    unsigned month;
+    unsigned day;
+};
+
+[[nodiscard]] constexpr CivilDate civilFromDays(qint64 days) {
+    days += 719468;
+    const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
+    const auto doe = unsigned(days - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned day = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned month = mp < 10 ? mp + 3 : mp - 9;
+    return {qint64(yoe) + era * 400 + (month <= 2), month, day};
+}
+
 inline constexpr qint64 microsecondsPerDay = 86'400'000'000LL;
 // The first and the last instant whose UTC date has a four-digit year.
 inline constexpr qint64 earliestWritableUs = daysFromCivil(0, 1, 1) * microsecondsPerDay;

@@ -37,7 +37,7 @@ struct OpenImportDialog {
         harness.waitForFrame();
     }
     ~OpenImportDialog() {
-        if (dialog.saving()) gate.answer(false);
+        if (dialog.saving()) gate.release(testsupport::AnswerGate::Refuse);
     }
 
     // Milliseconds from the call to the first frame drawn after it.
@@ -51,7 +51,7 @@ struct OpenImportDialog {
         return double(timer.nsecsElapsed()) / 1e6;
     }
 
-    uitest::AnswerGate gate;
+    testsupport::AnswerGate gate;
     ui::ImportDialog dialog;
     uitest::QmlHarness harness;
     QObject *view = nullptr;

@@ -7,10 +7,10 @@
 #include <QTest>
 
 using storage::Preferences;
-using storage::testing::describe;
 using storage::testing::MemorySystemPreferences;
-using storage::testing::start;
-using storage::testing::waitFor;
+using testsupport::describe;
+using testsupport::start;
+using testsupport::waitFor;
 
 namespace {
 

@@ -11,11 +11,11 @@
 
 using storage::Preferences;
 using storage::PreferencesNoteStore;
-using storage::testing::describe;
-using storage::testing::firstDifference;
 using storage::testing::MemorySystemPreferences;
-using storage::testing::start;
-using storage::testing::waitFor;
+using testsupport::describe;
+using testsupport::firstDifference;
+using testsupport::start;
+using testsupport::waitFor;
 
 namespace {
 

@@ -21,10 +21,10 @@
 using storage::Preferences;
 using storage::PreferencesNoteStore;
 using storage::SettingsSystemPreferences;
-using storage::testing::describe;
-using storage::testing::firstDifference;
-using storage::testing::start;
-using storage::testing::waitFor;
+using testsupport::describe;
+using testsupport::firstDifference;
+using testsupport::start;
+using testsupport::waitFor;
 
 namespace {
 
@@ -124,7 +124,7 @@ private:
         return save->error;
     }
 
-    std::shared_ptr<storage::testing::Completion<notes::NoteList>> loadNow() {
+    std::shared_ptr<testsupport::Completion<notes::NoteList>> loadNow() {
         const auto load = start(m_store.load());
         (void)waitFor(load);
         return load;

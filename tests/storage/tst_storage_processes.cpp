@@ -23,10 +23,10 @@
 using storage::Preferences;
 using storage::PreferencesNoteStore;
 using storage::SettingsSystemPreferences;
-using storage::testing::describe;
-using storage::testing::firstDifference;
-using storage::testing::start;
-using storage::testing::waitFor;
+using testsupport::describe;
+using testsupport::firstDifference;
+using testsupport::start;
+using testsupport::waitFor;
 
 namespace {
 

@@ -2,9 +2,8 @@
 
 #include "notes/note_validation_exception.h"
 #include "notes/notes_document.h"
-#include "unexpected_error.h"
-
-#include <QPointer>
+#include "ui/core/fixed_text.h"
+#include "ui/core/unexpected_error.h"
 
 namespace ui {
 
@@ -20,19 +19,15 @@ constexpr auto importButtonLabel = u"가져오기";
 constexpr auto savingButtonLabel = u"저장 중...";
 constexpr auto importFailed = u"가져오기를 저장하지 못했습니다. 기존 메모를 유지했습니다.";
 
-QString fixedText(const char16_t *constant) {
-    return QString::fromUtf16(constant);
-}
-
 } // namespace
 
 ImportDialog::ImportDialog(ImportCallback onImport, QObject *parent)
-    : QObject(parent)
+    : DialogController(parent)
     , onImport(std::move(onImport)) {
 }
 
 QString ImportDialog::importLabel() const {
-    return fixedText(_saving ? savingButtonLabel : importButtonLabel);
+    return fixedText(saving() ? savingButtonLabel : importButtonLabel);
 }
 
 QString ImportDialog::heading() const {
@@ -64,7 +59,7 @@ notes::NoteList ImportDialog::readDocument(const QString &text) const {
 // A failure other than a validation message is no rule of the document, so it is reported as an
 // unexpected error and leaves the dialog exactly as it was, ready for another try.
 void ImportDialog::_import() {
-    if (_saving) return;
+    if (saving()) return;
     notes::NoteList notes;
     try {
         notes = readDocument(_controller);
@@ -78,65 +73,13 @@ void ImportDialog::_import() {
         reportUnexpectedError("import dialog read");
         return;
     }
-    setSaving(true);
-    setError(QString());
-    // Fire and forget: runImport guards itself, and its frame keeps the callback alive until it answers.
-    runImport(onImport, std::move(notes));
+    // The callback is copied into the answer so that a lambda's captures outlive this dialog: the
+    // home screen may delete the dialog while its callback is still waiting for the store.
+    submit("import dialog import", [callback = onImport, notes = std::move(notes)] { return callback(notes); });
 }
 
-void ImportDialog::cancel() {
-    if (_saving) return;
-    close();
-}
-
-bool ImportDialog::requestBack() {
-    if (_saving) return false;
-    close();
-    return true;
-}
-
-// The callback is taken by value so that a lambda's captures outlive this dialog: the home screen
-// may delete the dialog while its callback is still waiting for the store.
-QCoro::Task<> ImportDialog::runImport(ImportCallback callback, notes::NoteList notes) {
-    const QPointer<ImportDialog> self(this);
-    try {
-        QCoro::Task<bool> answer = callback(std::move(notes));
-        const bool imported = co_await answer;
-        if (self && self->_open) self->finishImport(imported);
-    } catch (const std::exception &error) {
-        reportUnexpectedError("import dialog import", error);
-        if (self && self->_open) self->finishImport(false);
-    } catch (...) {
-        reportUnexpectedError("import dialog import");
-        if (self && self->_open) self->finishImport(false);
-    }
-}
-
-void ImportDialog::finishImport(bool imported) {
-    if (imported) {
-        close();
-        return;
-    }
-    setSaving(false);
-    setError(fixedText(importFailed));
-}
-
-void ImportDialog::setSaving(bool saving) {
-    if (saving == _saving) return;
-    _saving = saving;
-    emit savingChanged();
-}
-
-void ImportDialog::setError(const QString &error) {
-    if (error == _error) return;
-    _error = error;
-    emit errorChanged();
-}
-
-void ImportDialog::close() {
-    if (!_open) return;
-    _open = false;
-    emit closed();
+QString ImportDialog::failureText() const {
+    return fixedText(importFailed);
 }
 
 } // namespace ui

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "notes/note.h"
+#include "ui/core/dialog_controller.h"
 
 #include <QCoroTask>
-#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -14,11 +14,9 @@ namespace ui {
 // validated collection, shows any validation message inline, and hands a valid collection to the
 // import callback; it closes when the callback answers true and keeps the text when it answers
 // false. It neither merges nor stores.
-class ImportDialog : public QObject {
+class ImportDialog : public DialogController {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
-    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
-    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
     Q_PROPERTY(QString importLabel READ importLabel NOTIFY savingChanged)
     Q_PROPERTY(QString heading READ heading CONSTANT)
     Q_PROPERTY(QString explanation READ explanation CONSTANT)
@@ -37,49 +35,31 @@ public:
     static constexpr int textLimit = 2097152;
 
     [[nodiscard]] QString text() const { return _controller; }
-    [[nodiscard]] bool saving() const { return _saving; }
-    [[nodiscard]] QString error() const { return _error; }
     [[nodiscard]] QString importLabel() const;
     [[nodiscard]] QString heading() const;
     [[nodiscard]] QString explanation() const;
     [[nodiscard]] QString fieldLabel() const;
     [[nodiscard]] QString cancelLabel() const;
     [[nodiscard]] int textLimitValue() const { return textLimit; }
-    [[nodiscard]] bool isOpen() const { return _open; }
 
     void setText(const QString &text);
 
     // Reads the pasted text, then hands the notes to the callback without waiting for its answer.
     Q_INVOKABLE void _import();
-    // Closes unless an import is under way.
-    Q_INVOKABLE void cancel();
-    // The system back action: closes and returns true unless an import is under way.
-    Q_INVOKABLE bool requestBack();
 
 signals:
     void textChanged();
-    void savingChanged();
-    void errorChanged();
-    // The view closes the dialog on this; emitted at most once.
-    void closed();
 
 protected:
     // Turns the pasted text into notes; throws NoteValidationException for a text the notes layer
     // refuses. Virtual so that a failure of another kind can be produced on purpose.
     [[nodiscard]] virtual notes::NoteList readDocument(const QString &text) const;
+    [[nodiscard]] QString failureText() const override;
 
 private:
-    QCoro::Task<> runImport(ImportCallback callback, notes::NoteList notes);
-    void finishImport(bool imported);
-    void setSaving(bool saving);
-    void setError(const QString &error);
-    void close();
 
     const ImportCallback onImport;
     QString _controller; // the paste field's text
-    bool _saving = false;
-    QString _error;
-    bool _open = true;
 };
 
 } // namespace ui

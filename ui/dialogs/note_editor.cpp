@@ -1,9 +1,7 @@
 #include "note_editor.h"
 
 #include "notes/text.h"
-#include "unexpected_error.h"
-
-#include <QPointer>
+#include "ui/core/fixed_text.h"
 
 namespace ui {
 
@@ -22,10 +20,6 @@ constexpr auto titleRequired = u"제목을 입력하십시오.";
 constexpr auto urlNotHttp = u"http/https 주소를 확인하십시오.";
 constexpr auto saveFailed = u"저장하지 못했습니다. 입력 내용을 유지했습니다.";
 
-QString fixedText(const char16_t *constant) {
-    return QString::fromUtf16(constant);
-}
-
 QString titleMessage(const QString &title) {
     return notes::trimmed(QStringView(title)).isEmpty() ? fixedText(titleRequired) : QString();
 }
@@ -39,7 +33,7 @@ QString urlMessage(const QString &url) {
 } // namespace
 
 NoteEditor::NoteEditor(std::optional<notes::Note> note, SaveCallback onSave, QObject *parent)
-    : QObject(parent)
+    : DialogController(parent)
     , onSave(std::move(onSave))
     , _heading(fixedText(note ? headingEdit : headingNew)) {
     if (note) {
@@ -50,7 +44,7 @@ NoteEditor::NoteEditor(std::optional<notes::Note> note, SaveCallback onSave, QOb
 }
 
 QString NoteEditor::saveLabel() const {
-    return fixedText(_saving ? savingButtonLabel : saveButtonLabel);
+    return fixedText(saving() ? savingButtonLabel : saveButtonLabel);
 }
 
 QString NoteEditor::titleLabel() const {
@@ -92,23 +86,17 @@ void NoteEditor::setUrl(const QString &url) {
 }
 
 void NoteEditor::_save() {
-    if (_saving) return;
+    if (saving()) return;
     if (!validate()) return;
-    setSaving(true);
-    setError(QString());
-    // Fire and forget: runSave guards itself, and its frame keeps the callback alive until it answers.
-    runSave(onSave, _title, _body, _url);
+    // The callback is copied into the answer so that a lambda's captures outlive this editor: the
+    // home screen may delete the editor while its callback is still waiting for the store.
+    submit("note editor save", [callback = onSave, title = _title, body = _body, url = _url] {
+        return callback(title, body, url);
+    });
 }
 
-void NoteEditor::cancel() {
-    if (_saving) return;
-    close();
-}
-
-bool NoteEditor::requestBack() {
-    if (_saving) return false;
-    close();
-    return true;
+QString NoteEditor::failureText() const {
+    return fixedText(saveFailed);
 }
 
 // Messages are replaced only here, so one stays until the next save attempt even if the user has
@@ -123,50 +111,6 @@ bool NoteEditor::validate() {
         emit validationChanged();
     }
     return valid;
-}
-
-// The callback is taken by value so that a lambda's captures outlive this editor: the home screen
-// may delete the editor while its callback is still waiting for the store.
-QCoro::Task<> NoteEditor::runSave(SaveCallback callback, QString title, QString body, QString url) {
-    const QPointer<NoteEditor> self(this);
-    try {
-        QCoro::Task<bool> answer = callback(std::move(title), std::move(body), std::move(url));
-        const bool saved = co_await answer;
-        if (self && self->_open) self->finishSave(saved);
-    } catch (const std::exception &error) {
-        reportUnexpectedError("note editor save", error);
-        if (self && self->_open) self->finishSave(false);
-    } catch (...) {
-        reportUnexpectedError("note editor save");
-        if (self && self->_open) self->finishSave(false);
-    }
-}
-
-void NoteEditor::finishSave(bool saved) {
-    if (saved) {
-        close();
-        return;
-    }
-    setSaving(false);
-    setError(fixedText(saveFailed));
-}
-
-void NoteEditor::setSaving(bool saving) {
-    if (saving == _saving) return;
-    _saving = saving;
-    emit savingChanged();
-}
-
-void NoteEditor::setError(const QString &error) {
-    if (error == _error) return;
-    _error = error;
-    emit errorChanged();
-}
-
-void NoteEditor::close() {
-    if (!_open) return;
-    _open = false;
-    emit closed();
 }
 
 } // namespace ui

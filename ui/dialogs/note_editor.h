@@ -1,9 +1,9 @@
 #pragma once
 
 #include "notes/note.h"
+#include "ui/core/dialog_controller.h"
 
 #include <QCoroTask>
-#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -15,7 +15,7 @@ namespace ui {
 // and the link only when a save is asked for, hands the three texts as typed to the save callback
 // and closes when the callback answers true; on false it stays open with an inline error and keeps
 // the input. It never builds a Note itself.
-class NoteEditor : public QObject {
+class NoteEditor : public DialogController {
     Q_OBJECT
     Q_PROPERTY(QString heading READ heading CONSTANT)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
@@ -23,8 +23,6 @@ class NoteEditor : public QObject {
     Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
     Q_PROPERTY(QString titleError READ titleError NOTIFY validationChanged)
     Q_PROPERTY(QString urlError READ urlError NOTIFY validationChanged)
-    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
-    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
     Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY savingChanged)
     Q_PROPERTY(QString titleLabel READ titleLabel CONSTANT)
     Q_PROPERTY(QString bodyLabel READ bodyLabel CONSTANT)
@@ -52,8 +50,6 @@ public:
     [[nodiscard]] QString url() const { return _url; }
     [[nodiscard]] QString titleError() const { return _titleError; }
     [[nodiscard]] QString urlError() const { return _urlError; }
-    [[nodiscard]] bool saving() const { return _saving; }
-    [[nodiscard]] QString error() const { return _error; }
     [[nodiscard]] QString saveLabel() const;
     [[nodiscard]] QString titleLabel() const;
     [[nodiscard]] QString bodyLabel() const;
@@ -63,7 +59,6 @@ public:
     [[nodiscard]] int titleLimitValue() const { return titleLimit; }
     [[nodiscard]] int bodyLimitValue() const { return bodyLimit; }
     [[nodiscard]] int urlLimitValue() const { return urlLimit; }
-    [[nodiscard]] bool isOpen() const { return _open; }
 
     void setTitle(const QString &title);
     void setBody(const QString &body);
@@ -71,28 +66,18 @@ public:
 
     // Validates, then hands the texts to the callback without waiting for its answer.
     Q_INVOKABLE void _save();
-    // Closes unless a save is under way.
-    Q_INVOKABLE void cancel();
-    // The system back action: closes and returns true unless a save is under way.
-    Q_INVOKABLE bool requestBack();
 
 signals:
     void titleChanged();
     void bodyChanged();
     void urlChanged();
     void validationChanged();
-    void savingChanged();
-    void errorChanged();
-    // The view closes the dialog on this; emitted at most once.
-    void closed();
+
+protected:
+    [[nodiscard]] QString failureText() const override;
 
 private:
     [[nodiscard]] bool validate();
-    QCoro::Task<> runSave(SaveCallback callback, QString title, QString body, QString url);
-    void finishSave(bool saved);
-    void setSaving(bool saving);
-    void setError(const QString &error);
-    void close();
 
     const SaveCallback onSave;
     const QString _heading;
@@ -101,9 +86,6 @@ private:
     QString _url;
     QString _titleError;
     QString _urlError;
-    bool _saving = false;
-    QString _error;
-    bool _open = true;
 };
 
 } // namespace ui

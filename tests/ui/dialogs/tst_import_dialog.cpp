@@ -11,6 +11,8 @@
 #include <new>
 
 using namespace notes;
+using testsupport::AnswerGate;
+using testsupport::StderrCapture;
 using ui::ImportDialog;
 
 namespace {

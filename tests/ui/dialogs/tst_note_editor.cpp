@@ -11,6 +11,8 @@
 #include <stdexcept>
 
 using namespace notes;
+using testsupport::AnswerGate;
+using testsupport::StderrCapture;
 using ui::NoteEditor;
 
 namespace {

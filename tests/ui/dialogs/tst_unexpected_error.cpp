@@ -1,9 +1,11 @@
 #include "stderr_capture.h"
-#include "ui/dialogs/unexpected_error.h"
+#include "ui/core/unexpected_error.h"
 
 #include <QTest>
 
 #include <stdexcept>
+
+using testsupport::StderrCapture;
 
 namespace {
 

@@ -22,7 +22,7 @@
 namespace {
 
 struct Gallery {
-    uitest::AnswerGate gate;
+    testsupport::AnswerGate gate;
     std::unique_ptr<QObject> controller;
     uitest::QmlHarness harness;
 
@@ -65,7 +65,7 @@ const std::map<std::string, std::function<void(Gallery &)>> states = {
          ui::NoteEditor *editor = g.editor(std::nullopt);
          g.harness.type(QStringLiteral("링크 모음"));
          g.harness.click(g.item("save-note"));
-         g.gate.answer(false);
+         g.gate.release(testsupport::AnswerGate::Refuse);
          g.settle();
          editor->setTitle(QStringLiteral("   "));
          g.harness.click(g.item("note-url"));

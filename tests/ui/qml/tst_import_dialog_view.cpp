@@ -10,7 +10,7 @@
 
 #include <tuple>
 
-using uitest::AnswerGate;
+using testsupport::AnswerGate;
 using uitest::QmlHarness;
 
 namespace {
@@ -24,7 +24,7 @@ struct ImportOnScreen {
     }
     ~ImportOnScreen() {
         if (dialog && dialog->saving()) {
-            gate.answer(false);
+            gate.release(AnswerGate::Refuse);
             std::ignore = QTest::qWaitFor([this] { return !dialog->saving(); }, 2000);
         }
     }
@@ -122,7 +122,7 @@ void ImportDialogViewTest::importingDisablesEverything() {
     screen.harness.click(screen.item("confirm-import"));
     QCOMPARE(screen.gate.calls(), 1);
 
-    screen.gate.answer(false);
+    screen.gate.release(AnswerGate::Refuse);
     QTRY_VERIFY(!screen.dialog->saving());
     QVERIFY(screen.item("import-json")->isEnabled());
     QCOMPARE(screen.item("import-json")->property("text").toString(), document);
@@ -132,7 +132,7 @@ void ImportDialogViewTest::importingDisablesEverything() {
     screen.harness.click(screen.item("confirm-import"));
     QTRY_COMPARE(screen.gate.calls(), 2);
     QVERIFY(!screen.texts().contains(screen.dialog->error()) || screen.dialog->error().isEmpty());
-    screen.gate.answer(true);
+    screen.gate.release(AnswerGate::Accept);
     QTRY_VERIFY(!screen.view->property("visible").toBool());
     QVERIFY(!screen.dialog->isOpen());
 }
@@ -153,7 +153,7 @@ void ImportDialogViewTest::escapeNeverClosesAndBackOnlyWhenIdle() {
     QVERIFY(screen.isOpen());
     QVERIFY(screen.dialog->isOpen() && screen.dialog->saving());
 
-    screen.gate.answer(false);
+    screen.gate.release(AnswerGate::Refuse);
     QTRY_VERIFY(!screen.dialog->saving());
     screen.item("import-json")->forceActiveFocus();
     screen.harness.key(Qt::Key_Back);

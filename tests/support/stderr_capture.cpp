@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+namespace testsupport {
+
 StderrCapture::StderrCapture()
     : m_file(std::tmpfile())
     , m_saved(stderr) {
@@ -30,3 +32,5 @@ QStringList StderrCapture::linesContaining(const QString &fragment) const {
     }
     return matching;
 }
+
+} // namespace testsupport

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace testsupport {
+
 // Sends what is written through the stderr stream into a temporary file while it lives, so that a
 // test can read the lines that unexpected errors produce. Only the stdio stream is swapped, not the
 // descriptor, so a sanitizer report still reaches the terminal if the test crashes meanwhile.
@@ -22,3 +24,5 @@ private:
     std::FILE *m_file = nullptr;
     std::FILE *m_saved = nullptr;
 };
+
+} // namespace testsupport

@@ -1,6 +1,6 @@
 #include "note_comparison.h"
 
-namespace storage::testing {
+namespace testsupport {
 
 QString firstDifference(const notes::NoteList &expected, const notes::NoteList &actual) {
     if (expected.size() != actual.size())
@@ -21,4 +21,4 @@ QString firstDifference(const notes::NoteList &expected, const notes::NoteList &
     return {};
 }
 
-} // namespace storage::testing
+} // namespace testsupport

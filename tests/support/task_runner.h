@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <variant>
 
-namespace storage::testing {
+namespace testsupport {
 
 // The outcome of a task started by start(): filled in on the UI thread when the task completes.
 template <typename T> struct Completion {
@@ -54,4 +54,4 @@ template <typename T> [[nodiscard]] bool waitFor(const std::shared_ptr<Completio
 // "none" when there was no error, or "unexpected" for anything else.
 [[nodiscard]] QString describe(const std::exception_ptr &error);
 
-} // namespace storage::testing
+} // namespace testsupport

@@ -3,13 +3,13 @@
 #include "notes/note_validation_exception.h"
 #include "storage/storage_error.h"
 
-namespace storage::testing {
+namespace testsupport {
 
 QString describe(const std::exception_ptr &error) {
     if (!error) return QStringLiteral("none");
     try {
         std::rethrow_exception(error);
-    } catch (const StorageError &e) {
+    } catch (const storage::StorageError &e) {
         return QStringLiteral("StorageError: ") + e.message();
     } catch (const notes::NoteValidationException &e) {
         return QStringLiteral("NoteValidationException: ") + e.message();
@@ -18,4 +18,4 @@ QString describe(const std::exception_ptr &error) {
     }
 }
 
-} // namespace storage::testing
+} // namespace testsupport

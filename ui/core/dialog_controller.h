@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace ui {
+
+// What the modal dialogs share: a busy state while their callback works, an inline error, and the
+// closing rules. Cancel and the system back action close the dialog unless its callback is still
+// working; `closed` is emitted once, and the view closes itself on it.
+class DialogController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+
+public:
+    ~DialogController() override;
+
+    [[nodiscard]] bool saving() const { return _saving; }
+    [[nodiscard]] QString error() const { return _error; }
+    [[nodiscard]] bool isOpen() const { return _open; }
+
+    // Closes unless the callback is still working.
+    Q_INVOKABLE void cancel();
+    // The system back action (Back key, mouse back button): closes and returns true unless the
+    // callback is still working.
+    Q_INVOKABLE bool requestBack();
+    // Called by the view once it has closed and no longer reads this controller.
+    Q_INVOKABLE void release();
+
+signals:
+    void savingChanged();
+    void errorChanged();
+    // Emitted at most once; also when the controller goes away while open, so that whoever waits
+    // for the dialog to close is never left waiting.
+    void closed();
+
+protected:
+    explicit DialogController(QObject *parent = nullptr);
+
+    // Calls the dialog's callback, which answers whether its work was done.
+    using Answer = std::function<QCoro::Task<bool>()>;
+
+    // Marks the dialog busy, clears its inline error and runs `answer` without waiting for it. The
+    // answer reaches answered() only while the dialog is still open; a callback that throws instead
+    // of answering is reported on stderr and counts as false.
+    void submit(const char *where, Answer answer);
+    // By default true closes the dialog and false makes it usable again with failureText() inline.
+    virtual void answered(bool done);
+    [[nodiscard]] virtual QString failureText() const { return {}; }
+
+    void setSaving(bool saving);
+    void setError(const QString &error);
+    void close();
+
+private:
+    QCoro::Task<> runAnswer(const char *where, Answer answer);
+
+    bool _saving = false;
+    QString _error;
+    bool _open = true;
+};
+
+} // namespace ui
