@@ -12,6 +12,8 @@ constexpr auto fileFamily = u"Noto Sans KR";
 constexpr const char16_t *fontFiles[] = {
     u":/assets/fonts/NotoSansKR_400Regular.ttf",
     u":/assets/fonts/NotoSansKR_500Medium.ttf",
+    // The icons, drawn as glyphs of their own family (see Icons.qml).
+    u":/assets/icons/MaterialIconsOutlined-Regular.woff",
 };
 
 } // namespace

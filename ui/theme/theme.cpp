@@ -8,6 +8,11 @@ namespace {
 
 constexpr QRgb screenBackground = 0xFFF7F9FC;
 
+QColor withAlpha(QColor color, qreal alpha) {
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
 TextStyle style(int pixelSize, qreal lineHeight, QFont::Weight weight, qreal tracking) {
     return TextStyle(QString::fromUtf16(fontFamily), pixelSize, lineHeight, weight, tracking);
 }
@@ -118,6 +123,21 @@ QColor Theme::shadow() {
 }
 QColor Theme::scrim() {
     return QColor::fromRgba(palette::scrim);
+}
+QColor Theme::disabledContent() {
+    return withAlpha(onSurface(), 0.38);
+}
+QColor Theme::disabledContainer() {
+    return withAlpha(onSurface(), 0.12);
+}
+qreal Theme::hoverOpacity() {
+    return 0.08;
+}
+qreal Theme::focusOpacity() {
+    return 0.08;
+}
+qreal Theme::pressedOpacity() {
+    return 0.12;
 }
 
 TextStyle Theme::displayLarge() {

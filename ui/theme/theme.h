@@ -50,6 +50,11 @@ class Theme : public QObject {
     Q_PROPERTY(QColor outlineVariant READ outlineVariant CONSTANT)
     Q_PROPERTY(QColor shadow READ shadow CONSTANT)
     Q_PROPERTY(QColor scrim READ scrim CONSTANT)
+    Q_PROPERTY(QColor disabledContent READ disabledContent CONSTANT)
+    Q_PROPERTY(QColor disabledContainer READ disabledContainer CONSTANT)
+    Q_PROPERTY(qreal hoverOpacity READ hoverOpacity CONSTANT)
+    Q_PROPERTY(qreal focusOpacity READ focusOpacity CONSTANT)
+    Q_PROPERTY(qreal pressedOpacity READ pressedOpacity CONSTANT)
     Q_PROPERTY(ui::TextStyle displayLarge READ displayLarge CONSTANT)
     Q_PROPERTY(ui::TextStyle displayMedium READ displayMedium CONSTANT)
     Q_PROPERTY(ui::TextStyle displaySmall READ displaySmall CONSTANT)
@@ -105,6 +110,15 @@ public:
     [[nodiscard]] static QColor outlineVariant();
     [[nodiscard]] static QColor shadow();
     [[nodiscard]] static QColor scrim();
+
+    // What a disabled control shows: its text and icon in disabledContent, its filled container or
+    // its outline in disabledContainer, and no state layer.
+    [[nodiscard]] static QColor disabledContent();
+    [[nodiscard]] static QColor disabledContainer();
+    // The opacity of a control's state layer, drawn in its content colour over its container.
+    [[nodiscard]] static qreal hoverOpacity();
+    [[nodiscard]] static qreal focusOpacity();
+    [[nodiscard]] static qreal pressedOpacity();
 
     [[nodiscard]] static TextStyle displayLarge();
     [[nodiscard]] static TextStyle displayMedium();

@@ -27,7 +27,7 @@ Item {
 
     readonly property color lineColor: {
         if (!enabled)
-            return Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12);
+            return Theme.disabledContainer;
         if (error)
             return Theme.error;
         if (focused)
@@ -36,7 +36,7 @@ Item {
     }
     readonly property color labelColor: {
         if (!enabled)
-            return Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38);
+            return Theme.disabledContent;
         if (error)
             return Theme.error;
         return focused ? Theme.primary : Theme.onSurfaceVariant;

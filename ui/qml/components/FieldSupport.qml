@@ -34,6 +34,6 @@ Item {
         font: Theme.bodySmall.font
         lineHeight: Theme.bodySmall.lineHeight
         lineHeightMode: Text.FixedHeight
-        color: root.enabled ? Theme.onSurfaceVariant : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+        color: root.enabled ? Theme.onSurfaceVariant : Theme.disabledContent
     }
 }

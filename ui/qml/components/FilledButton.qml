@@ -3,50 +3,65 @@ import QtQuick
 import QtQuick.Templates as T
 import Quillmere
 
-// The emphasised action of a dialog: a pill 40 pixels high in the primary colour.
+// The emphasised action of a dialog: a pill 40 pixels high in the primary colour, with an
+// optional leading icon.
 T.Button {
     id: root
 
+    // A code point from Icons, or empty for a label alone.
+    property string glyph
+
     implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: 40
-    leftPadding: 24
+    leftPadding: root.glyph.length > 0 ? 16 : 24
     rightPadding: 24
     font: Theme.labelLarge.font
     Accessible.name: text
 
-    contentItem: Text {
-        text: root.text
-        font: root.font
-        color: root.enabled ? Theme.onPrimary : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
-    }
+    contentItem: Item {
+        id: content
+        readonly property color foreground: root.enabled ? Theme.onPrimary : Theme.disabledContent
+        readonly property real iconSpace: leadingIcon.visible ? leadingIcon.width + 8 : 0
 
-    background: Rectangle {
-        implicitWidth: 64
-        implicitHeight: 40
-        radius: height / 2
-        color: root.enabled ? Theme.primary : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.12)
+        implicitWidth: iconSpace + label.implicitWidth
+        implicitHeight: label.implicitHeight
 
-        // The state layer: the label colour over the container, stronger while pressed.
-        Rectangle {
-            anchors.fill: parent
-            radius: parent.radius
-            color: Theme.onPrimary
-            opacity: !root.enabled ? 0 : root.down ? 0.12 : root.hovered || root.visualFocus ? 0.08 : 0
+        Icon {
+            id: leadingIcon
+            x: Math.max(0, Math.round((content.width - content.implicitWidth) / 2))
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.glyph.length > 0
+            glyph: root.glyph
+            size: 18
+            color: content.foreground
+        }
+        Text {
+            id: label
+            x: leadingIcon.x + content.iconSpace
+            width: Math.min(implicitWidth, content.width - content.iconSpace)
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.text
+            font: root.font
+            color: content.foreground
+            elide: Text.ElideRight
         }
     }
 
-    // The keyboard focus indicator: a ring in the secondary colour just outside the button.
-    Rectangle {
-        parent: root.background
-        anchors.fill: parent
-        anchors.margins: -3
+    background: Rectangle {
+        id: container
+        implicitWidth: 64
+        implicitHeight: 40
         radius: height / 2
-        color: "transparent"
-        border.width: 3
-        border.color: Theme.secondary
-        visible: root.visualFocus && root.enabled
+        color: root.enabled ? Theme.primary : Theme.disabledContainer
+
+        StateLayer {
+            radius: container.radius
+            control: root
+            color: Theme.onPrimary
+        }
+        FocusRing {
+            innerRadius: container.radius
+            control: root
+        }
     }
 }

@@ -4,9 +4,9 @@ import QtQuick.Templates as T
 import Quillmere
 
 // A modal dialog: rounded container in the high surface tone, headline title, content, and the
-// actions at the bottom right. Neither a click outside nor Escape closes it; whoever owns the
-// dialog closes it. A back request (the Back key, or the mouse's back button over the dialog)
-// is reported through backRequested for the owner to decide.
+// actions at the bottom right. By default neither a click outside nor Escape closes it; whoever
+// owns the dialog closes it. A back request (the Back key wherever the focus is in the dialog, or
+// the mouse's back button over it) is reported through backRequested for the owner to decide.
 T.Dialog {
     id: root
 
@@ -45,6 +45,30 @@ T.Dialog {
     background: Rectangle {
         radius: 28
         color: Theme.surfaceContainerHigh
+
+        // Over the whole dialog and above all its parts, so that a back click anywhere on it
+        // arrives whatever lies under the pointer; it takes the back button only, so every other
+        // click passes through to the controls.
+        Item {
+            parent: root.contentItem ? root.contentItem.parent : null
+            anchors.fill: parent
+            z: 100
+
+            TapHandler {
+                acceptedButtons: Qt.BackButton
+                gesturePolicy: TapHandler.ReleaseWithinBounds
+                onTapped: root.backRequested()
+            }
+        }
+    }
+
+    // A shortcut rather than a key handler: the Back key must work while the focus is on the
+    // dialog itself or on one of its buttons, which are outside the content's focus scope.
+    Shortcut {
+        sequence: "Back"
+        // From the moment it shows, not only once its opening transition has ended.
+        enabled: root.visible
+        onActivated: root.backRequested()
     }
 
     header: Text {
@@ -58,6 +82,8 @@ T.Dialog {
         lineHeightMode: Text.FixedHeight
         color: Theme.onSurface
         elide: Text.ElideRight
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
 
     footer: Item {
@@ -76,18 +102,15 @@ T.Dialog {
         color: Qt.rgba(Theme.scrim.r, Theme.scrim.g, Theme.scrim.b, 0.32)
     }
 
+    // Screen readers read a dialog in the order of its items: title, content, then the buttons,
+    // as on screen, whatever order the parts were assigned in.
+    Component.onCompleted: {
+        ItemOrder.placeBefore(root.header, root.contentItem);
+        ItemOrder.placeAfter(root.footer, root.contentItem);
+    }
+
     contentItem: FocusScope {
         implicitWidth: children.length > 0 ? children[0].implicitWidth : 0
         implicitHeight: children.length > 0 ? children[0].implicitHeight : 0
-        Keys.onPressed: (event) => {
-            if (event.key === Qt.Key_Back) {
-                event.accepted = true;
-                root.backRequested();
-            }
-        }
-        TapHandler {
-            acceptedButtons: Qt.BackButton
-            onTapped: root.backRequested()
-        }
     }
 }

@@ -108,9 +108,13 @@ FocusScope {
                     kerning: !root.plainLayout,
                     preferShaping: !root.plainLayout
                 })
-                color: enabled ? Theme.onSurface : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+                color: enabled ? Theme.onSurface : Theme.disabledContent
                 selectionColor: Theme.primaryContainer
                 selectedTextColor: Theme.onPrimaryContainer
+                // Set explicitly: attaching a name alone leaves a multi-line field without the text
+                // role, and a screen reader then can neither read nor edit its content.
+                Accessible.role: Accessible.EditableText
+                Accessible.multiLine: true
                 Accessible.name: root.label
 
                 // In a form, Tab moves on to the next control as in every other field; a note body
@@ -139,6 +143,10 @@ FocusScope {
                     font: input.font
                     wrapMode: Text.Wrap
                     color: Theme.onSurfaceVariant
+                }
+
+                TextContextMenu {
+                    target: input
                 }
             }
         }

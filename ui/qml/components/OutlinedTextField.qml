@@ -18,6 +18,10 @@ FocusScope {
     property bool showCounter: limit >= 0
     property string errorText
     property int inputMethodHints: Qt.ImhNone
+    // A code point from Icons shown at the start of the field (the search field's magnifier).
+    property string leadingIcon
+    // What a screen reader calls the field where it has no label of its own.
+    property string accessibleName: root.label
     readonly property alias input: input
     readonly property int count: limiter.count
 
@@ -54,22 +58,32 @@ FocusScope {
             error: root.errorText.length > 0
         }
 
+        Icon {
+            id: leading
+            x: 12
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.leadingIcon.length > 0
+            glyph: root.leadingIcon
+            color: Theme.onSurfaceVariant
+        }
+
         TextInput {
             id: input
             objectName: root.identifier
-            x: 16
-            width: frame.width - 32
+            x: leading.visible ? 52 : 16
+            width: frame.width - x - 16
             anchors.verticalCenter: parent.verticalCenter
             focus: true
             activeFocusOnTab: true
             selectByMouse: true
             clip: true
             font: Theme.bodyLarge.font
-            color: enabled ? Theme.onSurface : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+            color: enabled ? Theme.onSurface : Theme.disabledContent
             selectionColor: Theme.primaryContainer
             selectedTextColor: Theme.onPrimaryContainer
             inputMethodHints: root.inputMethodHints
-            Accessible.name: root.label
+            Accessible.role: Accessible.EditableText
+            Accessible.name: root.accessibleName
 
             onTextChanged: {
                 // Hands the text to the limiter first; a cut re-enters here with the shorter text.
@@ -87,6 +101,10 @@ FocusScope {
                 font: input.font
                 elide: Text.ElideRight
                 color: Theme.onSurfaceVariant
+            }
+
+            TextContextMenu {
+                target: input
             }
         }
     }

@@ -17,29 +17,25 @@ T.Button {
     contentItem: Text {
         text: root.text
         font: root.font
-        color: root.enabled ? Theme.primary : Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
+        color: root.enabled ? Theme.primary : Theme.disabledContent
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
     }
 
-    background: Rectangle {
+    background: Item {
+        id: container
         implicitWidth: 48
         implicitHeight: 40
-        radius: height / 2
-        color: Theme.primary
-        opacity: !root.enabled ? 0 : root.down ? 0.12 : root.hovered || root.visualFocus ? 0.08 : 0
-    }
 
-    // The keyboard focus indicator: a ring in the secondary colour just outside the button.
-    Rectangle {
-        parent: root.background
-        anchors.fill: parent
-        anchors.margins: -3
-        radius: height / 2
-        color: "transparent"
-        border.width: 3
-        border.color: Theme.secondary
-        visible: root.visualFocus && root.enabled
+        StateLayer {
+            radius: container.height / 2
+            control: root
+            color: Theme.primary
+        }
+        FocusRing {
+            innerRadius: container.height / 2
+            control: root
+        }
     }
 }
