@@ -1,0 +1,77 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Quillmere
+
+// The app's icon beside its name, version and legal line: the head of the about box and of the
+// licence page. The icon is mirrored with the layout, and the lines start at the icon whatever
+// their script (an explicit alignment is one that LayoutMirroring flips).
+Row {
+    id: root
+
+    required property string applicationName
+    required property string versionText
+    property string legalText: ""
+    // The about box keeps the legal line even when it is empty, as the gap under the version.
+    property bool showsLegalLine: true
+
+    spacing: 24
+
+    Icon {
+        id: icon
+        objectName: "app-icon"
+        glyph: Icons.stickyNote
+        size: 40
+        color: Theme.onSurfaceVariant
+        transform: Scale {
+            origin.x: icon.width / 2
+            xScale: icon.LayoutMirroring.enabled ? -1 : 1
+        }
+    }
+
+    Column {
+        id: lines
+        width: Math.max(0, root.width - icon.width - root.spacing)
+
+        Text {
+            width: lines.width
+            text: root.applicationName
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
+            textFormat: Text.PlainText
+            font: Theme.headlineSmall.font
+            lineHeight: Theme.headlineSmall.lineHeight
+            lineHeightMode: Text.FixedHeight
+            color: Theme.onSurface
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        Text {
+            width: lines.width
+            text: root.versionText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
+            textFormat: Text.PlainText
+            font: Theme.bodyMedium.font
+            lineHeight: Theme.bodyMedium.lineHeight
+            lineHeightMode: Text.FixedHeight
+            color: Theme.onSurfaceVariant
+        }
+        Item {
+            width: 1
+            height: 16
+            visible: root.showsLegalLine
+        }
+        Text {
+            width: lines.width
+            visible: root.showsLegalLine
+            text: root.legalText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
+            textFormat: Text.PlainText
+            font: Theme.bodySmall.font
+            lineHeight: Theme.bodySmall.lineHeight
+            lineHeightMode: Text.FixedHeight
+            color: Theme.onSurfaceVariant
+        }
+    }
+}
