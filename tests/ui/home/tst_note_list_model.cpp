@@ -1,0 +1,104 @@
+#include "note_fixtures.h"
+#include "notes/notes.h"
+#include "notes/timestamp.h"
+#include "ui/home/date_label.h"
+#include "ui/home/note_list_model.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+using namespace notes;
+using fixtures::makeNote;
+using ui::NoteListModel;
+
+namespace {
+
+// Microseconds since 1970 of a UTC date and time.
+qint64 utc(qint64 year, unsigned month, unsigned day, int hour, int minute, int second = 0) {
+    const qint64 days = notes::daysFromCivil(year, month, day);
+    return ((days * 24 + hour) * 60 + minute) * 60'000'000LL + second * 1'000'000LL;
+}
+
+} // namespace
+
+class TestNoteListModel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void dateLabelInLocalTime_data();
+    void dateLabelInLocalTime();
+    void equalInstantsKeepCollectionOrder_data();
+    void equalInstantsKeepCollectionOrder();
+    void rolesAndBounds();
+};
+
+// Run with TZ=Asia/Seoul (nine hours ahead of UTC, no daylight saving time).
+void TestNoteListModel::dateLabelInLocalTime_data() {
+    QTest::addColumn<qint64>("us");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("next local day") << utc(2024, 3, 4, 23, 30) << u"2024-03-05 08:30 수정"_qs;
+    QTest::newRow("leading zeros") << utc(2024, 3, 5, 0, 7, 44) << u"2024-03-05 09:07 수정"_qs;
+    QTest::newRow("local midnight") << utc(2023, 12, 31, 15, 0) << u"2024-01-01 00:00 수정"_qs;
+    QTest::newRow("seconds and fractions dropped")
+        << utc(2024, 2, 29, 14, 59, 59) + 999'999
+        << u"2024-02-29 23:59 수정"_qs;
+    QTest::newRow("before 1970") << utc(1969, 12, 31, 14, 0) << u"1969-12-31 23:00 수정"_qs;
+}
+
+void TestNoteListModel::dateLabelInLocalTime() {
+    QFETCH(qint64, us);
+    QFETCH(QString, label);
+    QCOMPARE(ui::formatDate(Instant::fromMicrosecondsSinceEpoch(us)), label);
+}
+
+void TestNoteListModel::equalInstantsKeepCollectionOrder_data() {
+    QTest::addColumn<int>("count");
+    QTest::newRow("33 notes") << 33;
+    QTest::newRow("34 notes") << 34;
+}
+
+// Newest first; notes changed at the same instant keep their order in the collection (the sort is
+// stable, which the list promises up to 33 notes and keeps beyond).
+void TestNoteListModel::equalInstantsKeepCollectionOrder() {
+    QFETCH(int, count);
+    NoteList notes;
+    for (int i = 0; i < count; ++i)
+        notes.append(makeNote(u"n"_qs + QString::number(i), u"메모"_qs, i % 3 == 0 ? 100 : 50));
+    const NoteList visible = NoteListModel::visibleNotes(notes, {});
+    QCOMPARE(visible.size(), count);
+    QStringList expected;
+    for (int pass : {100, 50}) {
+        for (int i = 0; i < count; ++i) {
+            if ((i % 3 == 0 ? 100 : 50) == pass) expected.append(u"n"_qs + QString::number(i));
+        }
+    }
+    QStringList actual;
+    for (const Note &note : visible)
+        actual.append(note.id());
+    QCOMPARE(actual, expected);
+}
+
+void TestNoteListModel::rolesAndBounds() {
+    NoteListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setNotes({makeNote(u"a"_qs, QString(), 0, u"내용"_qs, u"https://example.com"_qs),
+                    makeNote(u"b"_qs, u"제목"_qs, 0)});
+    QCOMPARE(model.rowCount(), 2);
+    const QModelIndex first = model.index(0);
+    QCOMPARE(model.data(first, NoteListModel::IdRole).toString(), u"a"_qs);
+    QCOMPARE(model.data(first, NoteListModel::TitleRole).toString(), u"제목 없는 메모"_qs);
+    QCOMPARE(model.data(first, NoteListModel::BodyRole).toString(), u"내용"_qs);
+    QCOMPARE(model.data(first, NoteListModel::UrlRole).toString(), u"https://example.com"_qs);
+    QCOMPARE(model.data(model.index(1), NoteListModel::UrlRole).toString(), QString());
+    QCOMPARE(model.data(model.index(1), NoteListModel::BodyRole).toString(), QString());
+    QVERIFY(!model.data(model.index(2), NoteListModel::IdRole).isValid());
+    QVERIFY(!model.data(model.index(-1), NoteListModel::IdRole).isValid());
+    QVERIFY(!model.noteAt(2));
+    QVERIFY(!model.noteAt(-1));
+    QCOMPARE(model.roleNames().value(NoteListModel::DateRole), QByteArray("dateLabel"));
+    model.setNotes({});
+    QCOMPARE(model.rowCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestNoteListModel)
+#include "tst_note_list_model.moc"

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "notes/note.h"
+#include "ui/core/dialog_controller.h"
+
+#include <QString>
+
+namespace ui {
+
+// Asks whether one note should be deleted. It closes with yes ("삭제"), with no ("취소"), or
+// without an answer (a click outside, Escape, back); only yes deletes.
+class DeleteConfirmation : public DialogController {
+    Q_OBJECT
+    Q_PROPERTY(QString heading READ heading CONSTANT)
+    Q_PROPERTY(QString text READ text CONSTANT)
+    Q_PROPERTY(QString cancelLabel READ cancelLabel CONSTANT)
+    Q_PROPERTY(QString deleteLabel READ deleteLabel CONSTANT)
+
+public:
+    explicit DeleteConfirmation(const notes::Note &note, QObject *parent = nullptr);
+
+    [[nodiscard]] QString heading() const;
+    [[nodiscard]] QString text() const { return _text; }
+    [[nodiscard]] QString cancelLabel() const;
+    [[nodiscard]] QString deleteLabel() const;
+    [[nodiscard]] bool confirmed() const { return _confirmed; }
+
+    // "삭제": closes with the answer yes.
+    Q_INVOKABLE void confirm();
+    // "취소", or a close without an answer: both end with nothing deleted.
+    Q_INVOKABLE void dismiss() { cancel(); }
+
+private:
+    const QString _text;
+    bool _confirmed = false;
+};
+
+} // namespace ui

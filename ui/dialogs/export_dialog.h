@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ui/core/dialog_controller.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+
+namespace ui {
+
+// The dialog that shows the whole collection as one notes document, selectable, with a button
+// that copies it. It stays open after a copy, whether or not the copy worked: the callback tells
+// the user through a transient message, and the text stays there to be selected by hand.
+class ExportDialog : public DialogController {
+    Q_OBJECT
+    Q_PROPERTY(QString document READ document CONSTANT)
+    Q_PROPERTY(QString heading READ heading CONSTANT)
+    Q_PROPERTY(QString explanation READ explanation CONSTANT)
+    Q_PROPERTY(QString closeLabel READ closeLabel CONSTANT)
+    Q_PROPERTY(QString copyLabel READ copyLabel CONSTANT)
+
+public:
+    // Copies the document and reports the outcome to the user; answers whether it was copied.
+    using CopyCallback = std::function<QCoro::Task<bool>(QString document)>;
+
+    ExportDialog(QString document, CopyCallback onCopy, QObject *parent = nullptr);
+
+    [[nodiscard]] QString document() const { return _document; }
+    [[nodiscard]] QString heading() const;
+    [[nodiscard]] QString explanation() const;
+    [[nodiscard]] QString closeLabel() const;
+    [[nodiscard]] QString copyLabel() const;
+
+    Q_INVOKABLE void copy();
+
+protected:
+    void answered(bool copied) override;
+
+private:
+    const QString _document;
+    const CopyCallback onCopy;
+};
+
+} // namespace ui
