@@ -26,6 +26,12 @@ test: test-dev test-asan
 run: deps
 	cmake --preset dev
 	cmake --build --preset dev -j$(JOBS) --target quillmere
+	@if [ "$$(uname)" = Linux ] && [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$QT_QPA_PLATFORM" ]; then \
+		echo "make run: no display here (DISPLAY and WAYLAND_DISPLAY are unset)."; \
+		echo "Start it under a virtual X server instead: xvfb-run -a ./build/dev/host/quillmere"; \
+		echo "(xvfb-run comes with Debian's xvfb package: tools/install-deps.sh --screenshots installs it)."; \
+		exit 1; \
+	fi
 	./build/dev/host/quillmere
 
 bench: deps

@@ -13,6 +13,7 @@ packages=(
   qcoro-qt6-dev
   libbenchmark-dev
   clang-14 libclang-rt-14-dev
+  tzdata
 
 )
 

@@ -1,28 +1,54 @@
 #!/usr/bin/env bash
-# Screenshots of every dialog state, drawn with real OpenGL (Mesa) under Xvfb so that the
-# Material shadows and fills render as they do on a desktop.
-#   tools/screenshots.sh [build-dir]     (default build/dev)
+# Screenshots of every dialog and home screen state, drawn with real OpenGL (Mesa) under Xvfb so
+# that the Material shadows and fills render as they do on a desktop.
+#   tools/screenshots.sh [build-dir] [state...]     (default build/dev, every state)
 # Writes screenshots/tmp/<state>.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/dev}
-gallery="$build/tests/ui/qml/dialog_gallery"
+shift $(( $# > 0 ? 1 : 0 ))
 out=screenshots/tmp
-[ -x "$gallery" ] || { echo "screenshots: $gallery not built" >&2; exit 1; }
 mkdir -p "$out"
 
-states=(editor-new editor-editing editor-messages editor-saving import-error)
+# <program>:<state>; the programs live in tests/ui/qml of the build folder.
+all=(
+    dialog_gallery:editor-new dialog_gallery:editor-editing dialog_gallery:editor-messages
+    dialog_gallery:editor-saving dialog_gallery:import-error
+    home_gallery:home-main home_gallery:home-scrolled home_gallery:home-empty
+    home_gallery:home-no-results home_gallery:home-error home_gallery:home-saving home_gallery:menu
+    home_gallery:export home_gallery:delete-confirm home_gallery:about home_gallery:licences
+    home_gallery:snack-bar
+)
+entries=()
+if [ $# -eq 0 ]; then
+    entries=("${all[@]}")
+else
+    for wanted in "$@"; do
+        found=
+        for entry in "${all[@]}"; do [ "${entry#*:}" = "$wanted" ] && found=$entry; done
+        [ -n "$found" ] || { echo "screenshots: no state $wanted" >&2; exit 2; }
+        entries+=("$found")
+    done
+fi
+programs="$build/tests/ui/qml"
+for program in $(printf '%s\n' "${entries[@]%%:*}" | sort -u); do
+    [ -x "$programs/$program" ] || { echo "screenshots: $programs/$program not built" >&2; exit 1; }
+done
 
-# One X server for all states; each state runs in its own process and is captured once drawn.
+# One X server for all states; each state runs in its own process and is captured once drawn. The
+# dialog states show the whole screen around their test window, the home states only the app's
+# 1024x768 main window.
 xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
     set -euo pipefail
-    gallery=$1; out=$2; shift 2
-    for state in "$@"; do
+    programs=$1; out=$2; shift 2
+    for entry in "$@"; do
+        program=${entry%%:*}; state=${entry#*:}
         fifo=$(mktemp -u); mkfifo "$fifo"
-        QT_QPA_PLATFORM=xcb QT_QUICK_CONTROLS_STYLE=Material "$gallery" "$state" >"$fifo" &
+        QT_QPA_PLATFORM=xcb QT_QUICK_CONTROLS_STYLE=Material "$programs/$program" "$state" >"$fifo" &
         pid=$!
         if read -r -t 30 line <"$fifo" && [ "$line" = ready ]; then
-            import -window root "$out/$state.png"
+            if [ "$program" = home_gallery ]; then window=Quillmere; else window=root; fi
+            import -window "$window" "$out/$state.png"
             echo "screenshots: $out/$state.png"
         else
             echo "screenshots: $state did not come up" >&2
@@ -31,4 +57,4 @@ xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
         wait "$pid" 2>/dev/null || true
         rm -f "$fifo"
     done
-' screenshots "$gallery" "$out" "${states[@]}"
+' screenshots "$programs" "$out" "${entries[@]}"

@@ -72,6 +72,12 @@ void DialogController::setError(const QString &error) {
     emit errorChanged();
 }
 
+void DialogController::accept() {
+    if (!_open) return;
+    _accepted = true;
+    close();
+}
+
 void DialogController::close() {
     if (!_open) return;
     _open = false;

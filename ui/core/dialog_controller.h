@@ -22,6 +22,8 @@ public:
     [[nodiscard]] bool saving() const { return _saving; }
     [[nodiscard]] QString error() const { return _error; }
     [[nodiscard]] bool isOpen() const { return _open; }
+    // Whether the dialog closed with its affirmative answer (a confirmation's yes).
+    [[nodiscard]] bool accepted() const { return _accepted; }
 
     // Closes unless the callback is still working.
     Q_INVOKABLE void cancel();
@@ -55,6 +57,9 @@ protected:
     void setSaving(bool saving);
     void setError(const QString &error);
     void close();
+    // Closes with the affirmative answer. Kept here rather than in a subclass so that whoever waits
+    // for `closed` can still read the answer when the dialog closes because it is being destroyed.
+    void accept();
 
 private:
     QCoro::Task<> runAnswer(const char *where, Answer answer);
@@ -62,6 +67,7 @@ private:
     bool _saving = false;
     QString _error;
     bool _open = true;
+    bool _accepted = false;
 };
 
 } // namespace ui

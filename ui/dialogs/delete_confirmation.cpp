@@ -32,9 +32,7 @@ QString DeleteConfirmation::deleteLabel() const {
 }
 
 void DeleteConfirmation::confirm() {
-    if (!isOpen()) return;
-    _confirmed = true;
-    close();
+    accept();
 }
 
 } // namespace ui

@@ -23,7 +23,6 @@ public:
     [[nodiscard]] QString text() const { return _text; }
     [[nodiscard]] QString cancelLabel() const;
     [[nodiscard]] QString deleteLabel() const;
-    [[nodiscard]] bool confirmed() const { return _confirmed; }
 
     // "삭제": closes with the answer yes.
     Q_INVOKABLE void confirm();
@@ -32,7 +31,6 @@ public:
 
 private:
     const QString _text;
-    bool _confirmed = false;
 };
 
 } // namespace ui

@@ -21,11 +21,13 @@ QVariant NoteListModel::data(const QModelIndex &index, int role) const {
     case TitleRole:
         return displayTitle(note);
     case BodyRole:
-        return note.body();
+        return bodyPreview(note.body());
     case UrlRole:
         return note.url().value_or(QString());
     case DateRole:
         return formatDate(note.updatedAt());
+    case UntitledRole:
+        return note.title().isEmpty();
     default:
         return {};
     }
@@ -33,7 +35,7 @@ QVariant NoteListModel::data(const QModelIndex &index, int role) const {
 
 QHash<int, QByteArray> NoteListModel::roleNames() const {
     return {
-        {IdRole, "noteId"}, {TitleRole, "title"}, {BodyRole, "body"}, {UrlRole, "url"}, {DateRole, "dateLabel"},
+        {IdRole, "noteId"}, {TitleRole, "title"}, {BodyRole, "body"}, {UrlRole, "url"}, {DateRole, "dateLabel"}, {UntitledRole, "untitled"},
     };
 }
 
@@ -48,6 +50,28 @@ void NoteListModel::setNotes(notes::NoteList notes) {
     _notes = std::move(notes);
     endResetModel();
     if (count() != before) emit countChanged();
+}
+
+QString NoteListModel::bodyPreview(const QString &body) {
+    // Three lines of the widest card (860 pixels less its padding) hold far fewer characters.
+    constexpr qsizetype maximumCharacters = 1000;
+    constexpr int maximumLines = 3;
+    qsizetype end = 0;
+    int lines = 1;
+    while (end < body.size() && end < maximumCharacters) {
+        const char16_t c = body.at(end).unicode();
+        if (c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029) {
+            if (lines == maximumLines) break;
+            ++lines;
+            // A CR LF pair is one line break.
+            if (c == u'\r' && end + 1 < body.size() && body.at(end + 1) == u'\n') ++end;
+        }
+        ++end;
+    }
+    if (end >= body.size()) return body;
+    // Never split a surrogate pair.
+    if (end > 0 && body.at(end - 1).isHighSurrogate()) --end;
+    return body.left(end) + u'…';
 }
 
 notes::NoteList NoteListModel::visibleNotes(const notes::NoteList &all, const QString &query) {

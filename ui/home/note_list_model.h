@@ -16,9 +16,10 @@ public:
     enum Role {
         IdRole = Qt::UserRole + 1,
         TitleRole,   // the title, or "제목 없는 메모" when it is empty
-        BodyRole,    // the body as stored; empty when there is none
-        UrlRole,     // the link; empty when there is none
-        DateRole,    // the date label of the last change, in local time
+        BodyRole,     // the body's first three lines, "…" after them when more follow; empty when none
+        UrlRole,      // the link; empty when there is none
+        DateRole,     // the date label of the last change, in local time
+        UntitledRole, // true when the title shown is the placeholder for a note without one
     };
     Q_ENUM(Role)
 
@@ -38,6 +39,12 @@ public:
     // The visible list: the notes that match the trimmed query, in collection order, then a stable
     // sort newest first, so that notes changed at the same instant keep their collection order.
     [[nodiscard]] static notes::NoteList visibleNotes(const notes::NoteList &all, const QString &query);
+
+    // What a card shows of a body: at most three lines, and no more text than three lines of the
+    // widest card can hold, with "…" where it was cut. The card's own eliding still cuts a long
+    // wrapped line; this makes the cut visible when the body's own line breaks end the third line,
+    // and keeps the card's layout work independent of the body's length.
+    [[nodiscard]] static QString bodyPreview(const QString &body);
 
 signals:
     void countChanged();

@@ -180,9 +180,11 @@ QCoro::Task<> NotesHomeState::_delete(notes::Note note) {
     const QPointer<NotesHomeState> self(this);
     auto *confirmation = new DeleteConfirmation(note, this);
     emit deleteConfirmationOpened(confirmation);
-    if (confirmation->isOpen()) co_await qCoro(confirmation, &DeleteConfirmation::closed);
+    // Read through the base: the confirmation may be closing because it is being destroyed.
+    const DialogController *asked = confirmation;
+    if (asked->isOpen()) co_await qCoro(confirmation, &DeleteConfirmation::closed);
     // The confirmation is a child of this state: if it went away with the screen, so did `self`.
-    if (!self || !confirmation->confirmed()) co_return;
+    if (!self || !asked->accepted()) co_return;
     notes::NoteList remaining;
     remaining.reserve(_notes.size());
     for (const notes::Note &kept : _notes) {

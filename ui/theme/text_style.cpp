@@ -9,6 +9,9 @@ TextStyle::TextStyle(const QString &family, int pixelSize, qreal lineHeight, QFo
     m_font.setPixelSize(pixelSize);
     m_font.setWeight(weight);
     m_font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+    // Labels are written in sentence case; set explicitly because the toolkit's style would
+    // otherwise put button labels in capitals.
+    m_font.setCapitalization(QFont::MixedCase);
 }
 
 } // namespace ui

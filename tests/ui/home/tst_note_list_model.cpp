@@ -30,6 +30,8 @@ private slots:
     void equalInstantsKeepCollectionOrder_data();
     void equalInstantsKeepCollectionOrder();
     void rolesAndBounds();
+    void bodyPreview_data();
+    void bodyPreview();
 };
 
 // Run with TZ=Asia/Seoul (nine hours ahead of UTC, no daylight saving time).
@@ -88,6 +90,8 @@ void TestNoteListModel::rolesAndBounds() {
     QCOMPARE(model.data(first, NoteListModel::IdRole).toString(), u"a"_qs);
     QCOMPARE(model.data(first, NoteListModel::TitleRole).toString(), u"제목 없는 메모"_qs);
     QCOMPARE(model.data(first, NoteListModel::BodyRole).toString(), u"내용"_qs);
+    QCOMPARE(model.data(first, NoteListModel::UntitledRole).toBool(), true);
+    QCOMPARE(model.data(model.index(1), NoteListModel::UntitledRole).toBool(), false);
     QCOMPARE(model.data(first, NoteListModel::UrlRole).toString(), u"https://example.com"_qs);
     QCOMPARE(model.data(model.index(1), NoteListModel::UrlRole).toString(), QString());
     QCOMPARE(model.data(model.index(1), NoteListModel::BodyRole).toString(), QString());
@@ -98,6 +102,27 @@ void TestNoteListModel::rolesAndBounds() {
     QCOMPARE(model.roleNames().value(NoteListModel::DateRole), QByteArray("dateLabel"));
     model.setNotes({});
     QCOMPARE(model.rowCount(), 0);
+}
+
+void TestNoteListModel::bodyPreview_data() {
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("preview");
+    const QString run = QString(u'가').repeated(20000);
+    QTest::newRow("short") << u"우유 사기"_qs << u"우유 사기"_qs;
+    QTest::newRow("only spaces") << u"   "_qs << u"   "_qs;
+    QTest::newRow("exactly three lines") << u"a\nb\nc"_qs << u"a\nb\nc"_qs;
+    QTest::newRow("five lines") << u"a\nb\nc\nd\ne"_qs << u"a\nb\nc…"_qs;
+    QTest::newRow("three lines and a trailing break") << u"a\nb\nc\n"_qs << u"a\nb\nc…"_qs;
+    QTest::newRow("CR LF is one break") << u"a\r\nb\r\nc\r\nd"_qs << u"a\r\nb\r\nc…"_qs;
+    QTest::newRow("unbroken run") << run << run.left(1000) + u'…';
+    QTest::newRow("surrogate pair at the cut") << QString(u'a').repeated(999) + u"😀tail"_qs
+                                                << QString(u'a').repeated(999) + u'…';
+}
+
+void TestNoteListModel::bodyPreview() {
+    QFETCH(QString, body);
+    QFETCH(QString, preview);
+    QCOMPARE(NoteListModel::bodyPreview(body), preview);
 }
 
 QTEST_GUILESS_MAIN(TestNoteListModel)

@@ -10,7 +10,7 @@
 
 #include <tuple>
 
-using uitest::AnswerGate;
+using testsupport::AnswerGate;
 using uitest::QmlHarness;
 
 namespace {
@@ -46,7 +46,7 @@ struct EditorOnScreen {
     ~EditorOnScreen() {
         // A save still waiting would never end otherwise.
         if (editor && editor->saving()) {
-            gate.answer(false);
+            gate.release(AnswerGate::Refuse);
             std::ignore = QTest::qWaitFor([this] { return !editor->saving(); }, 2000);
         }
     }
@@ -102,6 +102,9 @@ private slots:
     void escapeNeverCloses();
     void backRequestClosesOnlyWhenIdle_data();
     void backRequestClosesOnlyWhenIdle();
+    void backWorksWhereverTheFocusIs_data();
+    void backWorksWhereverTheFocusIs();
+    void saveCommitsPendingComposition();
     void enterDoesNotSave();
     void tabMovesThroughTheForm();
     void controlsHaveAccessibleNames();
@@ -290,7 +293,7 @@ void NoteEditorViewTest::savingDisablesEverything() {
 
     screen.harness.click(screen.item("save-note"));
     QCOMPARE(screen.gate.calls(), 1);
-    screen.gate.answer(true);
+    screen.gate.release(AnswerGate::Accept);
     QTRY_VERIFY(!screen.view->property("visible").toBool());
     QVERIFY(!screen.editor->isOpen());
 }
@@ -336,13 +339,69 @@ void NoteEditorViewTest::backRequestClosesOnlyWhenIdle() {
     QVERIFY(screen.editor->isOpen());
     QVERIFY(screen.editor->saving());
 
-    screen.gate.answer(false);
+    screen.gate.release(AnswerGate::Refuse);
     QTRY_VERIFY(!screen.editor->saving());
     screen.item("note-title")->forceActiveFocus();
     goBack();
     QTRY_VERIFY(!screen.view->property("visible").toBool());
     QVERIFY(!screen.editor->isOpen());
     QCOMPARE(screen.gate.calls(), 1);
+}
+
+void NoteEditorViewTest::backWorksWhereverTheFocusIs_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("mouse");
+    QTest::newRow("key, on the dialog itself") << u"dialog"_qs << false;
+    QTest::newRow("key, on the save button") << u"save"_qs << false;
+    QTest::newRow("key, on the cancel button") << u"cancel"_qs << false;
+    QTest::newRow("mouse, over the title") << u"title"_qs << true;
+    QTest::newRow("mouse, over the save button") << u"save"_qs << true;
+}
+
+// A back request closes the idle dialog wherever the keyboard focus is and wherever over the dialog
+// the back button is clicked.
+void NoteEditorViewTest::backWorksWhereverTheFocusIs() {
+    QFETCH(QString, focus);
+    QFETCH(bool, mouse);
+    EditorOnScreen screen;
+    QTRY_VERIFY(screen.isOpen());
+    QQuickItem *target = nullptr;
+    if (focus == u"dialog") target = screen.view->property("contentItem").value<QQuickItem *>()->parentItem();
+    else if (focus == u"save") target = screen.item("save-note");
+    else if (focus == u"cancel") target = screen.buttonLabelled(u"취소"_qs);
+    else target = screen.view->property("header").value<QQuickItem *>();
+    QVERIFY(target);
+    if (mouse) {
+        screen.harness.click(target, Qt::BackButton);
+    } else {
+        target->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(target->hasActiveFocus());
+        screen.harness.key(Qt::Key_Back);
+    }
+    QTRY_VERIFY(!screen.editor->isOpen());
+    QTRY_VERIFY(!screen.view->property("visible").toBool());
+}
+
+// Where a button does not take the focus when clicked (macOS), the field keeps its composition
+// until the save: the syllable being composed must still reach the callback.
+void NoteEditorViewTest::saveCommitsPendingComposition() {
+    QList<QStringList> calls;
+    EditorOnScreen screen(std::nullopt, [&calls](QString title, QString body, QString url) -> QCoro::Task<bool> {
+        calls.append({title, body, url});
+        co_return false;
+    });
+    QTRY_VERIFY(screen.isOpen());
+    screen.item("save-note")->setProperty("focusPolicy", int(Qt::NoFocus));
+    QQuickItem *title = screen.item("note-title");
+    QTRY_VERIFY(title->hasActiveFocus());
+    QmlHarness::commit(title, u"한"_qs, u"글"_qs);
+    QCOMPARE(title->property("preeditText").toString(), u"글"_qs);
+    screen.harness.click(screen.item("save-note"));
+    QTRY_COMPARE(calls.size(), 1);
+    QCOMPARE(calls.first().first(), u"한글"_qs);
+    // Exactly once: nothing is left composing that could arrive a second time.
+    QCOMPARE(title->property("preeditText").toString(), QString());
+    QCOMPARE(title->property("text").toString(), u"한글"_qs);
 }
 
 void NoteEditorViewTest::enterDoesNotSave() {

@@ -64,7 +64,7 @@ FocusScope {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.leadingIcon.length > 0
             glyph: root.leadingIcon
-            color: Theme.onSurfaceVariant
+            color: root.enabled ? Theme.onSurfaceVariant : Theme.disabledContent
         }
 
         TextInput {
@@ -100,7 +100,7 @@ FocusScope {
                 text: root.hint
                 font: input.font
                 elide: Text.ElideRight
-                color: Theme.onSurfaceVariant
+                color: root.enabled ? Theme.onSurfaceVariant : Theme.disabledContent
             }
 
             TextContextMenu {

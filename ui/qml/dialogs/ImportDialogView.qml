@@ -23,7 +23,11 @@ M3Dialog {
             objectName: "confirm-import"
             text: root.dialog.importLabel
             enabled: !root.dialog.saving
-            onClicked: root.dialog._import()
+            onClicked: {
+                // The syllable still being composed belongs to the text being saved.
+                Composition.commitPending();
+                root.dialog._import();
+            }
         }
     ]
 

@@ -24,7 +24,11 @@ M3Dialog {
             objectName: "save-note"
             text: root.editor.saveLabel
             enabled: !root.editor.saving
-            onClicked: root.editor._save()
+            onClicked: {
+                // The syllable still being composed belongs to the text being saved.
+                Composition.commitPending();
+                root.editor._save();
+            }
         }
     ]
 

@@ -1,0 +1,378 @@
+#include "fake_note_store.h"
+#include "note_fixtures.h"
+#include "notes/notes.h"
+#include "qml_harness.h"
+#include "storage/preferences.h"
+#include "storage/preferences_note_store.h"
+#include "task_runner.h"
+#include "ui/app/notes_app.h"
+#include "ui/home/notes_home.h"
+#include "ui/home/notes_home_state.h"
+#include "ui/home/text_clipboard.h"
+
+#include <QGuiApplication>
+#include <QFile>
+#include <QFont>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+using namespace notes;
+using fixtures::makeNote;
+using testsupport::FakeNoteStore;
+
+namespace {
+
+class RecordingClipboard final : public ui::TextClipboard {
+public:
+    bool works = true;
+    QString text;
+    bool setText(const QString &value) override {
+        if (works) text = value;
+        return works;
+    }
+};
+
+NoteList threeNotes() {
+    return {makeNote(u"a"_qs, u"장보기"_qs, 10, u"우유\n빵\n달걀\n치즈\n사과"_qs),
+            makeNote(u"b"_qs, u"회의 메모"_qs, 30, {}, u"https://example.com/meeting"_qs),
+            makeNote(u"c"_qs, QString(), 20, u"   "_qs, u"https://example.com/c"_qs)};
+}
+
+// Items by identifier anywhere in the window's item tree, popups and list delegates included
+// (delegates have no QObject parent, so findChild does not reach them).
+QQuickItem *findItem(QQuickItem *item, const QString &identifier) {
+    if (item->objectName() == identifier) return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, identifier)) return found;
+    }
+    return nullptr;
+}
+
+QQuickItem *findIn(const QQuickWindow *window, const QString &identifier) {
+    return findItem(window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem(),
+                    identifier);
+}
+
+// The whole app, as the program starts it, over a fake store and clipboard.
+struct App {
+    explicit App(std::optional<QString> document = std::nullopt, bool holdLoad = false) {
+        if (document) store->setDocument(*document);
+        if (holdLoad) store->holdLoads();
+        app = ui::NotesApp::start(store, clipboard);
+        window = app->window();
+        exposed = window && QTest::qWaitForWindowExposed(window);
+    }
+    ~App() { app.reset(); }
+
+    [[nodiscard]] ui::NotesHomeState *state() const { return app->home()->state(); }
+    [[nodiscard]] QQuickItem *find(const QString &identifier) const { return findIn(window, identifier); }
+    [[nodiscard]] bool shown(const QString &identifier) const {
+        const QQuickItem *item = find(identifier);
+        return item && item->isVisible();
+    }
+    bool ready() {
+        return QTest::qWaitFor([this] { return !state()->loading() && !state()->saving(); });
+    }
+    void click(const QString &identifier, Qt::MouseButton button = Qt::LeftButton) {
+        QTRY_VERIFY2(find(identifier) && find(identifier)->isVisible(), qPrintable(identifier));
+        QQuickItem *item = find(identifier);
+        // Let a popup finish its opening transition before it is clicked.
+        QTest::qWait(250);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window, button, Qt::NoModifier, centre.toPoint());
+    }
+    void type(const QString &text) {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QGuiApplication::sendEvent(window, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QGuiApplication::sendEvent(window, &release);
+        }
+    }
+    [[nodiscard]] QString text(const QString &identifier) const {
+        const QQuickItem *item = find(identifier);
+        return item ? item->property("text").toString() : QString();
+    }
+    // The message the snack bar shows now, if any.
+    [[nodiscard]] QString snackBar() const {
+        const QQuickItem *text = find(u"snack-bar"_qs);
+        return text && text->isVisible() && text->opacity() > 0 ? text->property("text").toString() : QString();
+    }
+
+    std::shared_ptr<FakeNoteStore> store = std::make_shared<FakeNoteStore>();
+    std::shared_ptr<RecordingClipboard> clipboard = std::make_shared<RecordingClipboard>();
+    std::unique_ptr<ui::NotesApp> app;
+    QQuickWindow *window = nullptr;
+    bool exposed = false;
+};
+
+} // namespace
+
+class TestHomeView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QTest::failOnWarning(QRegularExpression(u".*"_qs)); }
+    void firstStartEmpty();
+    void damagedDocumentThenRetry();
+    void createNote();
+    void editAndDeleteByKeyboard();
+    void deleteAsksAndOutsideClickKeeps();
+    void savingStateDisablesControls();
+    void exportCopiesShownText();
+    void secondMessageReplacesFirst();
+    void cardsShowTheirNotes();
+    void aboutAndLicencesFromMenu();
+    void programStartShowsStoredNotes();
+};
+
+void TestHomeView::firstStartEmpty() {
+    App a(std::nullopt, true);
+    QVERIFY(a.exposed);
+    QCOMPARE(a.window->title(), u"Quillmere"_qs);
+    QVERIFY(a.shown(u"loading"_qs));
+    QVERIFY(!a.find(u"new-note"_qs));
+    a.store->releaseLoads();
+    QVERIFY(a.ready());
+    QTRY_VERIFY(a.shown(u"main-view"_qs));
+    QVERIFY(!a.shown(u"loading"_qs));
+    QCOMPARE(a.text(u"note-count"_qs), u"메모 0개 / 전체 0개"_qs);
+    QVERIFY(a.shown(u"empty-text"_qs));
+    QCOMPARE(a.text(u"empty-text"_qs), u"아직 메모가 없습니다.\n새 메모로 첫 기록을 남겨보십시오."_qs);
+    QTRY_VERIFY(a.shown(u"new-note"_qs));
+    QCOMPARE(a.snackBar(), QString());
+}
+
+void TestHomeView::damagedDocumentThenRetry() {
+    const QString damaged = u"{\"schemaVersion\":1,\"notes\":[{\"id\":1}]}"_qs;
+    App a(damaged);
+    QVERIFY(a.ready());
+    QTRY_VERIFY(a.shown(u"load-error"_qs));
+    QVERIFY(!a.shown(u"main-view"_qs));
+    QVERIFY(!a.find(u"new-note"_qs));
+    // Ctrl+N does nothing while the document is unreadable.
+    QTest::keyClick(a.window, Qt::Key_N, Qt::ControlModifier);
+    QTest::qWait(50);
+    QVERIFY(!a.find(u"note-title"_qs));
+    QCOMPARE(a.store->document(), std::optional<QString>(damaged));
+
+    a.store->setDocument(exportNotesJson(threeNotes()));
+    a.click(u"retry-load"_qs);
+    QVERIFY(a.ready());
+    QTRY_VERIFY(a.shown(u"main-view"_qs));
+    QTRY_VERIFY(a.find(u"note-b"_qs));
+    QCOMPARE(a.text(u"note-count"_qs), u"메모 3개 / 전체 3개"_qs);
+}
+
+void TestHomeView::createNote() {
+    App a;
+    QVERIFY(a.ready());
+    a.click(u"new-note"_qs);
+    QTRY_VERIFY(a.find(u"note-title"_qs) && a.find(u"note-title"_qs)->hasActiveFocus());
+    a.type(u"첫 메모"_qs);
+    a.click(u"save-note"_qs);
+    QVERIFY(a.ready());
+    QTRY_COMPARE(a.state()->totalCount(), 1);
+    QTRY_COMPARE(a.snackBar(), u"메모를 저장했습니다."_qs);
+    const QString id = a.state()->notes().first().id();
+    QTRY_VERIFY(a.find(u"note-"_qs + id));
+    QTRY_VERIFY(!a.find(u"note-title"_qs));
+    QCOMPARE(parseNotesJson(*a.store->document()).first().title(), u"첫 메모"_qs);
+}
+
+void TestHomeView::editAndDeleteByKeyboard() {
+    App a(exportNotesJson(threeNotes()));
+    QVERIFY(a.ready());
+    QTRY_VERIFY(a.find(u"note-b"_qs));
+    // Ctrl+F, then Down to the first card (the newest), Enter opens it.
+    QTest::keyClick(a.window, Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(a.find(u"search-notes"_qs)->hasActiveFocus());
+    QTest::keyClick(a.window, Qt::Key_Down);
+    QTRY_VERIFY(a.find(u"note-b"_qs)->hasActiveFocus());
+    QTest::keyClick(a.window, Qt::Key_Down);
+    QTRY_VERIFY(a.find(u"note-c"_qs)->hasActiveFocus());
+    QTest::keyClick(a.window, Qt::Key_Up);
+    QTRY_VERIFY(a.find(u"note-b"_qs)->hasActiveFocus());
+    QTest::keyClick(a.window, Qt::Key_Return);
+    QTRY_VERIFY(a.find(u"note-title"_qs));
+    QTRY_COMPARE(a.text(u"note-title"_qs), u"회의 메모"_qs);
+    QTest::keyClick(a.window, Qt::Key_Back);
+    QTRY_VERIFY(!a.find(u"note-title"_qs));
+    // Delete on the focused card asks; Escape closes the question without deleting.
+    a.find(u"note-b"_qs)->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(a.window, Qt::Key_Delete);
+    QTRY_VERIFY(a.shown(u"confirm-delete"_qs));
+    QTest::keyClick(a.window, Qt::Key_Escape);
+    QTRY_VERIFY(!a.find(u"confirm-delete"_qs));
+    QCOMPARE(a.state()->totalCount(), 3);
+    QCOMPARE(a.store->saves(), 0);
+    // Ctrl+N opens a new note.
+    QTest::keyClick(a.window, Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(a.find(u"note-title"_qs));
+    QCOMPARE(a.text(u"note-title"_qs), QString());
+}
+
+void TestHomeView::deleteAsksAndOutsideClickKeeps() {
+    App a(exportNotesJson(threeNotes()));
+    QVERIFY(a.ready());
+    a.click(u"delete-b"_qs);
+    QTRY_VERIFY(a.shown(u"confirm-delete"_qs));
+    // A click outside the dialog closes it with no answer.
+    QTest::mouseClick(a.window, Qt::LeftButton, Qt::NoModifier, QPoint(5, a.window->height() - 5));
+    QTRY_VERIFY(!a.find(u"confirm-delete"_qs));
+    QCOMPARE(a.state()->totalCount(), 3);
+    QVERIFY(a.find(u"note-b"_qs));
+
+    a.click(u"delete-b"_qs);
+    QTRY_VERIFY(a.shown(u"confirm-delete"_qs));
+    a.click(u"confirm-delete"_qs);
+    QVERIFY(a.ready());
+    QTRY_COMPARE(a.state()->totalCount(), 2);
+    QTRY_VERIFY(!a.find(u"note-b"_qs));
+    QTRY_COMPARE(a.snackBar(), u"메모를 삭제했습니다."_qs);
+}
+
+void TestHomeView::savingStateDisablesControls() {
+    App a(exportNotesJson(threeNotes()));
+    QVERIFY(a.ready());
+    a.store->holdSaves();
+    a.click(u"delete-a"_qs);
+    QTRY_VERIFY(a.shown(u"confirm-delete"_qs));
+    a.click(u"confirm-delete"_qs);
+    QTRY_VERIFY(a.state()->saving());
+    QTRY_VERIFY(!a.find(u"confirm-delete"_qs));
+    QTRY_COMPARE(a.find(u"saving-progress"_qs)->opacity(), 1.0);
+    QTRY_VERIFY(!a.find(u"new-note"_qs));
+    QVERIFY(!a.find(u"search-notes"_qs)->isEnabled());
+    QVERIFY(!a.find(u"note-b"_qs)->isEnabled());
+    QVERIFY(!a.find(u"delete-b"_qs)->isEnabled());
+    a.click(u"app-menu"_qs);
+    QTRY_VERIFY(a.shown(u"menu-about"_qs));
+    QVERIFY(!a.find(u"menu-import"_qs)->isEnabled());
+    QVERIFY(!a.find(u"menu-export"_qs)->isEnabled());
+    QVERIFY(a.find(u"menu-about"_qs)->isEnabled());
+    QTest::keyClick(a.window, Qt::Key_Escape);
+    a.store->releaseSaves();
+    QVERIFY(a.ready());
+    QTRY_VERIFY(a.shown(u"new-note"_qs));
+    QVERIFY(a.find(u"search-notes"_qs)->isEnabled());
+    QCOMPARE(a.find(u"saving-progress"_qs)->opacity(), 0.0);
+}
+
+void TestHomeView::exportCopiesShownText() {
+    App a(exportNotesJson(threeNotes()));
+    QVERIFY(a.ready());
+    a.click(u"app-menu"_qs);
+    a.click(u"menu-export"_qs);
+    QTRY_VERIFY(a.shown(u"export-json"_qs));
+    const QString shown = a.text(u"export-json"_qs);
+    QCOMPARE(shown, exportNotesJson(threeNotes()));
+    a.click(u"copy-export"_qs);
+    QTRY_COMPARE(a.snackBar(), u"JSON을 복사했습니다."_qs);
+    QCOMPARE(a.clipboard->text, shown);
+    QVERIFY(a.shown(u"export-json"_qs));
+
+    a.clipboard->works = false;
+    a.click(u"copy-export"_qs);
+    QTRY_COMPARE(a.snackBar(), u"복사하지 못했습니다. JSON 텍스트를 선택하여 복사하십시오."_qs);
+    QVERIFY(a.shown(u"export-json"_qs));
+    QTest::keyClick(a.window, Qt::Key_Escape);
+    QTRY_VERIFY(!a.find(u"export-json"_qs));
+}
+
+void TestHomeView::secondMessageReplacesFirst() {
+    App a(exportNotesJson(threeNotes()));
+    QVERIFY(a.ready());
+    a.state()->_message(u"첫째"_qs);
+    QTRY_COMPARE(a.snackBar(), u"첫째"_qs);
+    a.state()->_message(u"둘째"_qs);
+    QTRY_COMPARE(a.snackBar(), u"둘째"_qs);
+    // One host, one message: the first is gone, not queued behind the second.
+    QTest::qWait(200);
+    QCOMPARE(a.snackBar(), u"둘째"_qs);
+}
+
+void TestHomeView::cardsShowTheirNotes() {
+    App a(exportNotesJson(threeNotes()));
+    QVERIFY(a.ready());
+    QTRY_VERIFY(a.find(u"note-c"_qs));
+    const auto texts = [&](const QString &card) {
+        QStringList out;
+        for (const QQuickItem *item : a.find(card)->findChildren<QQuickItem *>()) {
+            // Icons are glyphs of the icon font, not texts of the note.
+            if (item->isVisible() && item->inherits("QQuickText") && !item->property("text").toString().isEmpty() &&
+                item->property("font").value<QFont>().family() != u"Material Icons Outlined")
+                out.append(item->property("text").toString());
+        }
+        return out;
+    };
+    QVERIFY(texts(u"note-c"_qs).contains(u"제목 없는 메모"_qs));
+    QVERIFY(texts(u"note-c"_qs).contains(u"   "_qs));
+    QVERIFY(texts(u"note-b"_qs).contains(u"https://example.com/meeting"_qs));
+    QCOMPARE(texts(u"note-a"_qs).size(), 3); // title, body, date: no link line
+    // Newest first: b (30), c (20), a (10).
+    QVERIFY(a.find(u"note-b"_qs)->y() < a.find(u"note-c"_qs)->y());
+    QVERIFY(a.find(u"note-c"_qs)->y() < a.find(u"note-a"_qs)->y());
+    // A five-line body shows its first three lines, the third ending in an ellipsis.
+    const QQuickItem *body = nullptr;
+    for (const QQuickItem *item : a.find(u"note-a"_qs)->findChildren<QQuickItem *>()) {
+        if (item->property("text") == u"우유\n빵\n달걀…"_qs) body = item;
+    }
+    QVERIFY(body);
+    QVERIFY(body->isVisible());
+    QCOMPARE(body->property("lineCount").toInt(), 3);
+    // Searching filters the cards and the counts.
+    a.find(u"search-notes"_qs)->forceActiveFocus();
+    a.type(u"회의"_qs);
+    QTRY_COMPARE(a.text(u"note-count"_qs), u"메모 1개 / 전체 3개"_qs);
+    QTRY_VERIFY(!a.find(u"note-a"_qs));
+    a.type(u"없는말"_qs);
+    QTRY_COMPARE(a.text(u"empty-text"_qs), u"검색 결과가 없습니다."_qs);
+}
+
+// "앱 정보" opens the about box even while a write is under way, and its licence page lists the
+// font's licence.
+void TestHomeView::aboutAndLicencesFromMenu() {
+    App a(exportNotesJson(threeNotes()));
+    QVERIFY(a.ready());
+    a.store->holdSaves();
+    a.click(u"delete-a"_qs);
+    a.click(u"confirm-delete"_qs);
+    QTRY_VERIFY(a.state()->saving());
+    QTRY_VERIFY(!a.find(u"confirm-delete"_qs));
+    a.click(u"app-menu"_qs);
+    a.click(u"menu-about"_qs);
+    QTRY_VERIFY(a.shown(u"view-licenses"_qs));
+    a.click(u"view-licenses"_qs);
+    QTRY_VERIFY(a.shown(u"licence-list"_qs));
+    QTRY_VERIFY(uitest::QmlHarness::visibleTexts(a.find(u"licence-list"_qs)).contains(u"Noto Sans KR"_qs));
+    a.store->releaseSaves();
+    QVERIFY(a.ready());
+}
+
+// The program's own start-up path over a stored document in a temporary config folder.
+void TestHomeView::programStartShowsStoredNotes() {
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    ui::installPreferences();
+    {
+        storage::PreferencesNoteStore store;
+        const auto saved = testsupport::start(store.save(threeNotes()));
+        QVERIFY(testsupport::waitFor(saved));
+        QVERIFY(!saved->error);
+    }
+    const std::unique_ptr<ui::NotesApp> app = ui::NotesApp::start();
+    QVERIFY(app->window());
+    QVERIFY(QTest::qWaitForWindowExposed(app->window()));
+    QTRY_VERIFY(findIn(app->window(), u"note-b"_qs));
+    QCOMPARE(findIn(app->window(), u"note-count"_qs)->property("text").toString(),
+             u"메모 3개 / 전체 3개"_qs);
+}
+
+QTEST_MAIN(TestHomeView)
+#include "tst_home_view.moc"

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "storage/note_store.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QQmlApplicationEngine;
+class QQuickWindow;
+
+namespace ui {
+
+class LicenceListModel;
+class NotesHome;
+class TextClipboard;
+
+// The preferences installation step: puts the system preferences store behind the shared
+// preferences. Runs once, before the App starts. A failure is one line on stderr and start-up goes
+// on: the home screen then shows its load error instead of notes.
+void installPreferences();
+
+// The App's root: the application's settings (title, fixed light theme, US English for the
+// toolkit's own texts, fonts, licences), the home screen over its store and the main window.
+class NotesApp : public QObject {
+    Q_OBJECT
+
+public:
+    // The app as the program starts it: the notes kept in the user's preferences, the desktop's
+    // clipboard.
+    static std::unique_ptr<NotesApp> start();
+    // The same over another store and clipboard (tests and tools).
+    static std::unique_ptr<NotesApp> start(std::shared_ptr<storage::NoteStore> store,
+                                           std::shared_ptr<TextClipboard> clipboard);
+    ~NotesApp() override;
+
+    [[nodiscard]] QQuickWindow *window() const;
+    [[nodiscard]] NotesHome *home() const { return _home; }
+    [[nodiscard]] QQmlApplicationEngine &engine() const { return *_engine; }
+
+private:
+    NotesApp();
+
+    std::unique_ptr<QQmlApplicationEngine> _engine;
+    NotesHome *_home = nullptr;
+    LicenceListModel *_licences = nullptr;
+};
+
+// Sets what the application object must know before any window exists: names, style, locale and
+// fonts. Called by start(); safe to call more than once.
+void configureApplication();
+
+} // namespace ui

@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Quillmere
+
+// The main window: the app bar, the home screen in its centred frame, the floating button, the
+// one snack-bar host, and the dialogs the home state announces.
+ApplicationWindow {
+    id: window
+
+    required property NotesHomeState state
+    required property LicenceListModel licences
+
+    width: 1024
+    height: 768
+    minimumWidth: 360
+    minimumHeight: 480
+    visible: true
+    title: "Quillmere"
+    color: Theme.background
+    // One fixed light theme: the system's dark appearance changes nothing.
+    Material.theme: Material.Light
+    Material.accent: Theme.primary
+    Material.primary: Theme.primary
+    Material.background: Theme.background
+    Material.foreground: Theme.onSurface
+
+    header: AppBar {
+        state: window.state
+    }
+
+    HomeView {
+        id: home
+        anchors.fill: parent
+        state: window.state
+        dialogOpen: dialogs.openCount > 0
+    }
+
+    Loader {
+        // Present only while a note may be written: absent, not merely disabled, otherwise.
+        active: window.state.canEdit
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        sourceComponent: ExtendedFab {
+            objectName: "new-note"
+            text: "새 메모"
+            glyph: Icons.add
+            onClicked: window.state.newNote()
+        }
+    }
+
+    SnackBarHost {
+        id: snackBar
+        // Above the floating button while it is there, as the button's own messages should be.
+        bottomMargin: window.state.canEdit ? 24 + 56 + 16 : 24
+    }
+
+    DialogHost {
+        id: dialogs
+        state: window.state
+        onAboutRequested: about.open()
+    }
+
+    AboutDialog {
+        id: about
+        applicationName: window.title
+        versionText: window.state.version
+        licences: window.licences
+    }
+
+    Connections {
+        target: window.state
+        function onMessage(text: string) {
+            snackBar.show(text);
+        }
+    }
+
+    Shortcut {
+        sequence: StandardKey.Find
+        enabled: dialogs.openCount === 0 && !about.visible && home.searchAvailable
+        onActivated: home.focusSearch()
+    }
+    Shortcut {
+        sequence: StandardKey.New
+        enabled: dialogs.openCount === 0 && !about.visible && window.state.canEdit
+        onActivated: window.state.newNote()
+    }
+}

@@ -1,0 +1,87 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as C
+import QtQuick.Templates as T
+import Quillmere
+
+// The whole collection as one notes document: selectable text to copy by hand, and a button that
+// copies all of it. A click outside, Escape or back closes it; it stays open after a copy.
+M3Dialog {
+    id: root
+
+    required property ExportDialog dialog
+
+    title: root.dialog.heading
+    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+    onBackRequested: root.dialog.requestBack()
+    onClosed: root.dialog.cancel()
+
+    actions: [
+        TextButton {
+            text: root.dialog.closeLabel
+            onClicked: root.dialog.cancel()
+        },
+        FilledButton {
+            objectName: "copy-export"
+            text: root.dialog.copyLabel
+            glyph: Icons.contentCopy
+            enabled: !root.dialog.saving
+            onClicked: root.dialog.copy()
+        }
+    ]
+
+    Connections {
+        target: root.dialog
+        function onClosed() {
+            root.close();
+        }
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        implicitWidth: 640
+        implicitHeight: content.implicitHeight
+        contentWidth: width
+        contentHeight: content.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        C.ScrollBar.vertical: C.ScrollBar {}
+
+        Column {
+            id: content
+            width: scroller.width
+            spacing: 16
+
+            Text {
+                width: content.width
+                text: root.dialog.explanation
+                wrapMode: Text.Wrap
+                font: Theme.bodyMedium.font
+                lineHeight: Theme.bodyMedium.lineHeight
+                lineHeightMode: Text.FixedHeight
+                color: Theme.onSurfaceVariant
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            // The document sits in a container of its own, set apart from the dialog's text.
+            Rectangle {
+                width: content.width
+                height: documentText.implicitHeight + 24
+                radius: 12
+                color: Theme.surfaceContainerHighest
+
+                SelectableText {
+                    id: documentText
+                    objectName: "export-json"
+                    x: 12
+                    y: 12
+                    width: parent.width - 24
+                    text: root.dialog.document
+                    pixelSize: 12
+                    Accessible.name: root.dialog.heading
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,61 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Quillmere
+
+// The app bar: the app's name and, at the right end, the menu with import, export and about.
+Rectangle {
+    id: root
+
+    required property NotesHomeState state
+
+    implicitHeight: 64
+    color: Theme.background
+
+    Text {
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        text: "Quillmere"
+        font.family: Theme.titleLarge.font.family
+        font.weight: Theme.titleLarge.font.weight
+        font.pixelSize: 21
+        color: Theme.onSurface
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+
+    IconButton {
+        id: menuButton
+        objectName: "app-menu"
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        glyph: Icons.moreVert
+        toolTip: "메뉴"
+        onClicked: menu.open()
+
+        M3Menu {
+            id: menu
+            y: menuButton.height
+            x: menuButton.width - width
+
+            M3MenuItem {
+                objectName: "menu-import"
+                text: "JSON 가져오기"
+                enabled: root.state.canEdit
+                onTriggered: root.state.menuSelected("import")
+            }
+            M3MenuItem {
+                objectName: "menu-export"
+                text: "JSON 내보내기"
+                enabled: root.state.canEdit
+                onTriggered: root.state.menuSelected("export")
+            }
+            M3MenuItem {
+                objectName: "menu-about"
+                text: "앱 정보"
+                onTriggered: root.state.menuSelected("about")
+            }
+        }
+    }
+}

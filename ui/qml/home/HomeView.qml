@@ -1,0 +1,210 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as C
+import QtQuick.Layouts
+import Quillmere
+
+// The home screen's body: a frame centred in the window, at most 900 pixels wide with 20 pixels
+// inside at either side, showing the loading, error or main view as the state says.
+Item {
+    id: root
+
+    required property NotesHomeState state
+    property bool dialogOpen: false
+    readonly property bool searchAvailable: mainView.visible && !root.state.saving
+
+    function focusSearch() {
+        search.takeFocus();
+    }
+
+    Item {
+        id: frame
+        width: Math.min(root.width, 900)
+        height: root.height
+        anchors.horizontalCenter: parent.horizontalCenter
+
+        C.BusyIndicator {
+            objectName: "loading"
+            anchors.centerIn: parent
+            visible: root.state.loading
+            running: visible
+            Accessible.name: "불러오는 중"
+        }
+
+        Column {
+            objectName: "load-error"
+            anchors.centerIn: parent
+            width: frame.width - 40
+            spacing: 16
+            visible: !root.state.loading && root.state.loadError.length > 0
+
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: root.state.loadError
+                wrapMode: Text.Wrap
+                font: Theme.bodyMedium.font
+                lineHeight: Theme.bodyMedium.lineHeight
+                lineHeightMode: Text.FixedHeight
+                color: Theme.onSurface
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            FilledButton {
+                objectName: "retry-load"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "다시 읽기"
+                onClicked: root.state.retry()
+            }
+        }
+
+        ColumnLayout {
+            id: mainView
+            objectName: "main-view"
+            anchors.fill: parent
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
+            anchors.topMargin: 8
+            spacing: 8
+            visible: !root.state.loading && root.state.loadError.length === 0
+
+            Text {
+                Layout.fillWidth: true
+                text: "생각과 링크를 한곳에"
+                wrapMode: Text.Wrap
+                font: Theme.headlineSmall.font
+                lineHeight: Theme.headlineSmall.lineHeight
+                lineHeightMode: Text.FixedHeight
+                color: Theme.onSurface
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Text {
+                Layout.fillWidth: true
+                text: "짧게 기록하고, 검색하고, JSON으로 보관하십시오."
+                wrapMode: Text.Wrap
+                font: Theme.bodyMedium.font
+                lineHeight: Theme.bodyMedium.lineHeight
+                lineHeightMode: Text.FixedHeight
+                color: Theme.onSurfaceVariant
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            OutlinedTextField {
+                id: search
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                identifier: "search-notes"
+                leadingIcon: Icons.search
+                hint: "제목, 내용, 링크 검색"
+                accessibleName: "메모 검색"
+                enabled: !root.state.saving
+                text: root.state.query
+                onEdited: (text) => root.state.query = text
+                Keys.onDownPressed: list.focusCard(0)
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+
+                Text {
+                    objectName: "note-count"
+                    Layout.fillWidth: true
+                    text: root.state.countText
+                    font: Theme.bodyMedium.font
+                    color: Theme.onSurface
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                Text {
+                    text: "v" + root.state.version
+                    font: Theme.bodySmall.font
+                    color: Theme.onSurfaceVariant
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+            C.ProgressBar {
+                objectName: "saving-progress"
+                Layout.fillWidth: true
+                // Shown and hidden by its opacity, so that the list below does not jump when a
+                // write starts and ends.
+                opacity: root.state.saving ? 1 : 0
+                indeterminate: root.state.saving
+                Accessible.name: "저장 중"
+                Accessible.ignored: !root.state.saving
+            }
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                ListView {
+                    id: list
+                    objectName: "note-list"
+                    anchors.fill: parent
+                    clip: true
+                    spacing: 8
+                    model: root.state.visibleNotes
+                    visible: count > 0
+                    boundsBehavior: Flickable.StopAtBounds
+                    keyNavigationEnabled: false
+                    activeFocusOnTab: false
+                    Accessible.role: Accessible.List
+                    Accessible.name: "메모 목록"
+                    // In the frame's right margin, clear of the cards' borders.
+                    C.ScrollBar.vertical: C.ScrollBar {
+                        parent: list.parent
+                        x: list.x + list.width + 4
+                        y: list.y
+                        height: list.height
+                    }
+                    // Room below the last card, so that scrolled to the end it clears the
+                    // floating button.
+                    bottomMargin: 100
+
+                    function focusCard(index: int) {
+                        if (index < 0 || index >= count) return;
+                        currentIndex = index;
+                        positionViewAtIndex(index, ListView.Contain);
+                        const card = itemAtIndex(index);
+                        if (card) card.forceActiveFocus(Qt.TabFocusReason);
+                    }
+
+                    delegate: NoteCard {
+                        id: card
+                        required property int index
+                        width: ListView.view.width
+                        enabled: !root.state.saving
+                        onClicked: root.state.editNote(card.noteId)
+                        onDeleteRequested: root.state.deleteNote(card.noteId)
+                        Keys.onUpPressed: (event) => {
+                            if (card.index > 0) list.focusCard(card.index - 1);
+                            else search.takeFocus();
+                        }
+                        Keys.onDownPressed: list.focusCard(card.index + 1)
+                        Keys.onReturnPressed: root.state.editNote(card.noteId)
+                        Keys.onEnterPressed: root.state.editNote(card.noteId)
+                    }
+
+                    Keys.onDownPressed: focusCard(0)
+                }
+
+                Text {
+                    objectName: "empty-text"
+                    anchors.centerIn: parent
+                    width: parent.width
+                    visible: list.count === 0
+                    horizontalAlignment: Text.AlignHCenter
+                    text: root.state.emptyText
+                    wrapMode: Text.Wrap
+                    font: Theme.bodyLarge.font
+                    lineHeight: Theme.bodyLarge.lineHeight
+                    lineHeightMode: Text.FixedHeight
+                    color: Theme.onSurfaceVariant
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+        }
+    }
+}

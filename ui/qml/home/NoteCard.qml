@@ -1,0 +1,113 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Quillmere
+
+// One note in the list: the whole card is one tap target that opens the note; the delete button
+// beside it asks to delete the note and is not also a tap on the card. Enter or Space opens the
+// focused card, Delete asks to delete it.
+T.AbstractButton {
+    id: root
+
+    required property string noteId
+    required property string title
+    required property string body
+    required property string url
+    required property string dateLabel
+    required property bool untitled
+
+    signal deleteRequested()
+
+    objectName: "note-" + root.noteId
+    implicitHeight: content.implicitHeight + 32
+    padding: 16
+    focusPolicy: Qt.TabFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: root.title
+    Accessible.description: root.dateLabel
+
+    Keys.onDeletePressed: if (root.enabled) root.deleteRequested()
+
+    background: Rectangle {
+        radius: 12
+        color: Theme.surfaceContainerLow
+        border.width: 1
+        border.color: Theme.outlineVariant
+
+        StateLayer {
+            radius: parent.radius
+            control: root
+            color: Theme.onSurface
+        }
+        FocusRing {
+            control: root
+            innerRadius: parent.radius
+        }
+    }
+
+    contentItem: RowLayout {
+        id: content
+        spacing: 8
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            spacing: 4
+
+            Text {
+                Layout.fillWidth: true
+                text: root.title
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                font: Theme.titleMedium.font
+                lineHeight: Theme.titleMedium.lineHeight
+                lineHeightMode: Text.FixedHeight
+                // The placeholder of a note without a title must not pass for a title.
+                color: !root.enabled ? Theme.disabledContent : root.untitled ? Theme.onSurfaceVariant : Theme.onSurface
+            }
+            Text {
+                Layout.fillWidth: true
+                visible: root.body.length > 0
+                text: root.body
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+                font: Theme.bodyMedium.font
+                lineHeight: Theme.bodyMedium.lineHeight
+                lineHeightMode: Text.FixedHeight
+                color: root.enabled ? Theme.onSurfaceVariant : Theme.disabledContent
+            }
+            Text {
+                Layout.fillWidth: true
+                visible: root.url.length > 0
+                text: root.url
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+                font: Theme.bodyMedium.font
+                color: root.enabled ? Theme.primary : Theme.disabledContent
+            }
+            Text {
+                Layout.fillWidth: true
+                text: root.dateLabel
+                font: Theme.bodySmall.font
+                lineHeight: Theme.bodySmall.lineHeight
+                lineHeightMode: Text.FixedHeight
+                color: root.enabled ? Theme.onSurfaceVariant : Theme.disabledContent
+            }
+        }
+
+        IconButton {
+            Layout.alignment: Qt.AlignTop
+            // Centred on the title's first line rather than on the card's padding.
+            Layout.topMargin: -8
+            objectName: "delete-" + root.noteId
+            glyph: Icons.deleteOutline
+            toolTip: "메모 삭제"
+            enabled: root.enabled
+            onClicked: root.deleteRequested()
+        }
+    }
+}
