@@ -1,11 +1,11 @@
 #include "qml_item_order.h"
 
-
 namespace ui {
 
 namespace {
 bool siblings(const QQuickItem *item, const QQuickItem *sibling) {
-    return item && sibling && item != sibling && item->parentItem() && item->parentItem() == sibling->parentItem();
+    return item && sibling && item != sibling && item->parentItem() &&
+           item->parentItem() == sibling->parentItem();
 }
 } // namespace
 

@@ -75,7 +75,8 @@ void ImportDialog::_import() {
     }
     // The callback is copied into the answer so that a lambda's captures outlive this dialog: the
     // home screen may delete the dialog while its callback is still waiting for the store.
-    submit("import dialog import", [callback = onImport, notes = std::move(notes)] { return callback(notes); });
+    submit("import dialog import",
+           [callback = onImport, notes = std::move(notes)] { return callback(notes); });
 }
 
 QString ImportDialog::failureText() const {

@@ -57,7 +57,6 @@ protected:
     [[nodiscard]] QString failureText() const override;
 
 private:
-
     const ImportCallback onImport;
     QString _controller; // the paste field's text
 };

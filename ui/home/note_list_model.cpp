@@ -35,7 +35,8 @@ QVariant NoteListModel::data(const QModelIndex &index, int role) const {
 
 QHash<int, QByteArray> NoteListModel::roleNames() const {
     return {
-        {IdRole, "noteId"}, {TitleRole, "title"}, {BodyRole, "body"}, {UrlRole, "url"}, {DateRole, "dateLabel"}, {UntitledRole, "untitled"},
+        {IdRole, "noteId"}, {TitleRole, "title"},    {BodyRole, "body"},
+        {UrlRole, "url"},   {DateRole, "dateLabel"}, {UntitledRole, "untitled"},
     };
 }
 
@@ -81,8 +82,9 @@ notes::NoteList NoteListModel::visibleNotes(const notes::NoteList &all, const QS
     for (const notes::Note &note : all) {
         if (note.matches(needle)) kept.append(note);
     }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const notes::Note &a, const notes::Note &b) { return a.updatedAt() > b.updatedAt(); });
+    std::stable_sort(kept.begin(), kept.end(), [](const notes::Note &a, const notes::Note &b) {
+        return a.updatedAt() > b.updatedAt();
+    });
     return kept;
 }
 

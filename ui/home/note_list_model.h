@@ -15,7 +15,7 @@ class NoteListModel : public QAbstractListModel {
 public:
     enum Role {
         IdRole = Qt::UserRole + 1,
-        TitleRole,   // the title, or "제목 없는 메모" when it is empty
+        TitleRole,    // the title, or "제목 없는 메모" when it is empty
         BodyRole,     // the body's first three lines, "…" after them when more follow; empty when none
         UrlRole,      // the link; empty when there is none
         DateRole,     // the date label of the last change, in local time

@@ -45,8 +45,8 @@ NotesHomeState::NotesHomeState(NotesHome *home)
 }
 
 QString NotesHomeState::countText() const {
-    return u"메모 "_qs + QString::number(_visible.count()) + u"개 / 전체 "_qs + QString::number(totalCount()) +
-           u"개"_qs;
+    return u"메모 "_qs + QString::number(_visible.count()) + u"개 / 전체 "_qs +
+           QString::number(totalCount()) + u"개"_qs;
 }
 
 QString NotesHomeState::emptyText() const {
@@ -159,7 +159,8 @@ QCoro::Task<bool> NotesHomeState::saveNote(std::optional<notes::Note> note, QStr
     try {
         notes::Instant at = _clock();
         if (note && at <= note->updatedAt())
-            at = notes::Instant::fromMicrosecondsSinceEpoch(note->updatedAt().microsecondsSinceEpoch() + editBumpUs);
+            at = notes::Instant::fromMicrosecondsSinceEpoch(note->updatedAt().microsecondsSinceEpoch() +
+                                                            editBumpUs);
         const QString id = note ? note->id() : newIdentifier();
         const notes::Note saved(id, title, body, std::move(url), at);
         notes::NoteList merged = notes::mergeNotes(_notes, {saved});

@@ -42,8 +42,7 @@ void TestNoteListModel::dateLabelInLocalTime_data() {
     QTest::newRow("leading zeros") << utc(2024, 3, 5, 0, 7, 44) << u"2024-03-05 09:07 수정"_qs;
     QTest::newRow("local midnight") << utc(2023, 12, 31, 15, 0) << u"2024-01-01 00:00 수정"_qs;
     QTest::newRow("seconds and fractions dropped")
-        << utc(2024, 2, 29, 14, 59, 59) + 999'999
-        << u"2024-02-29 23:59 수정"_qs;
+        << utc(2024, 2, 29, 14, 59, 59) + 999'999 << u"2024-02-29 23:59 수정"_qs;
     QTest::newRow("before 1970") << utc(1969, 12, 31, 14, 0) << u"1969-12-31 23:00 수정"_qs;
 }
 
@@ -115,8 +114,8 @@ void TestNoteListModel::bodyPreview_data() {
     QTest::newRow("three lines and a trailing break") << u"a\nb\nc\n"_qs << u"a\nb\nc…"_qs;
     QTest::newRow("CR LF is one break") << u"a\r\nb\r\nc\r\nd"_qs << u"a\r\nb\r\nc…"_qs;
     QTest::newRow("unbroken run") << run << run.left(1000) + u'…';
-    QTest::newRow("surrogate pair at the cut") << QString(u'a').repeated(999) + u"😀tail"_qs
-                                                << QString(u'a').repeated(999) + u'…';
+    QTest::newRow("surrogate pair at the cut")
+        << QString(u'a').repeated(999) + u"😀tail"_qs << QString(u'a').repeated(999) + u'…';
 }
 
 void TestNoteListModel::bodyPreview() {

@@ -1,15 +1,15 @@
 #include "fake_note_store.h"
 #include "note_comparison.h"
 #include "note_fixtures.h"
-#include "task_runner.h"
 #include "notes/notes.h"
+#include "recording_clipboard.h"
+#include "task_runner.h"
 #include "ui/dialogs/delete_confirmation.h"
 #include "ui/dialogs/export_dialog.h"
 #include "ui/dialogs/import_dialog.h"
 #include "ui/dialogs/note_editor.h"
 #include "ui/home/notes_home.h"
 #include "ui/home/notes_home_state.h"
-#include "ui/home/text_clipboard.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -35,16 +35,6 @@ const QString copyFailed = u"복사하지 못했습니다. JSON 텍스트를 선
 // 2024-01-01T00:00:00Z, the fixtures' base instant.
 constexpr qint64 base2024 = 1704067200000000LL;
 
-class FakeClipboard final : public ui::TextClipboard {
-public:
-    bool works = true;
-    QString text;
-    bool setText(const QString &value) override {
-        if (works) text = value;
-        return works;
-    }
-};
-
 // The home screen over a fake store and clipboard, with the dialogs it opens and the messages it
 // shows recorded as they come.
 struct Home {
@@ -52,7 +42,8 @@ struct Home {
         if (document) store->setDocument(*document);
         home = std::make_unique<ui::NotesHome>(store, clipboard);
         state = home->state();
-        QObject::connect(state, &NotesHomeState::message, [this](const QString &text) { messages.append(text); });
+        QObject::connect(state, &NotesHomeState::message,
+                         [this](const QString &text) { messages.append(text); });
         QObject::connect(state, &NotesHomeState::editorOpened, [this](ui::NoteEditor *e) { editor = e; });
         QObject::connect(state, &NotesHomeState::importOpened, [this](ui::ImportDialog *d) { importer = d; });
         QObject::connect(state, &NotesHomeState::exportOpened, [this](ui::ExportDialog *d) { exporter = d; });
@@ -74,8 +65,10 @@ struct Home {
     }
     // Opens the editor for the note (or a new one), fills it in and presses save.
     void save(const QString &id, const QString &title, const QString &body = {}, const QString &url = {}) {
-        if (id.isEmpty()) state->newNote();
-        else state->editNote(id);
+        if (id.isEmpty())
+            state->newNote();
+        else
+            state->editNote(id);
         QVERIFY(editor);
         editor->setTitle(title);
         editor->setBody(body);
@@ -84,7 +77,8 @@ struct Home {
     }
 
     std::shared_ptr<FakeNoteStore> store = std::make_shared<FakeNoteStore>();
-    std::shared_ptr<FakeClipboard> clipboard = std::make_shared<FakeClipboard>();
+    std::shared_ptr<testsupport::RecordingClipboard> clipboard =
+        std::make_shared<testsupport::RecordingClipboard>();
     std::unique_ptr<ui::NotesHome> home;
     NotesHomeState *state = nullptr;
     QStringList messages;
@@ -195,7 +189,8 @@ void TestNotesHomeState::failedLoadNeverWrites() {
     QVERIFY(!h.exporter);
 
     // Even a write that reaches the write path directly is refused.
-    const auto direct = testsupport::start(h.state->_persist(NoteList{makeNote(u"x"_qs, u"x"_qs)}, noteSaved));
+    const auto direct =
+        testsupport::start(h.state->_persist(NoteList{makeNote(u"x"_qs, u"x"_qs)}, noteSaved));
     QVERIFY(testsupport::waitFor(direct));
     QCOMPARE(direct->value, std::optional<bool>(false));
     QCOMPARE(h.store->saves(), 0);
@@ -278,7 +273,8 @@ void TestNotesHomeState::newNoteGetsIdentifier() {
     QVERIFY(fresh.idle());
     QTRY_COMPARE(fresh.state->totalCount(), 1);
     static const QRegularExpression shape(u"^[0-9]{16,}-(0|[1-9a-f][0-9a-f]{0,7})$"_qs);
-    QVERIFY2(shape.match(fresh.state->notes().first().id()).hasMatch(), qPrintable(fresh.state->notes().first().id()));
+    QVERIFY2(shape.match(fresh.state->notes().first().id()).hasMatch(),
+             qPrintable(fresh.state->notes().first().id()));
 }
 
 void TestNotesHomeState::editedNoteIsAlwaysLater_data() {
@@ -400,11 +396,16 @@ void TestNotesHomeState::deleteAsksFirst() {
     h.state->deleteNote(u"b"_qs);
     QVERIFY(h.confirmation);
     QCOMPARE(h.confirmation->heading(), u"메모를 삭제하시겠습니까?"_qs);
-    QCOMPARE(h.confirmation->text(), u"\"회의 메모\" 메모를 삭제합니다. JSON으로 내보낸 사본은 유지됩니다."_qs);
-    if (answer == u"confirm") h.confirmation->confirm();
-    else if (answer == u"cancel") h.confirmation->dismiss();
-    else if (answer == u"back") QVERIFY(h.confirmation->requestBack());
-    else h.confirmation->release(); // the view closed by a click outside and let go of it
+    QCOMPARE(h.confirmation->text(),
+             u"\"회의 메모\" 메모를 삭제합니다. JSON으로 내보낸 사본은 유지됩니다."_qs);
+    if (answer == u"confirm")
+        h.confirmation->confirm();
+    else if (answer == u"cancel")
+        h.confirmation->dismiss();
+    else if (answer == u"back")
+        QVERIFY(h.confirmation->requestBack());
+    else
+        h.confirmation->release(); // the view closed by a click outside and let go of it
     QVERIFY(h.idle());
     QTest::qWait(0);
     if (deleted) {
@@ -424,7 +425,8 @@ void TestNotesHomeState::deleteConfirmationNamesUntitledNote() {
     QVERIFY(h.started());
     h.state->deleteNote(u"c"_qs);
     QVERIFY(h.confirmation);
-    QCOMPARE(h.confirmation->text(), u"\"제목 없는 메모\" 메모를 삭제합니다. JSON으로 내보낸 사본은 유지됩니다."_qs);
+    QCOMPARE(h.confirmation->text(),
+             u"\"제목 없는 메모\" 메모를 삭제합니다. JSON으로 내보낸 사본은 유지됩니다."_qs);
 }
 
 void TestNotesHomeState::importCountsEveryPastedNote() {
@@ -550,8 +552,7 @@ void TestNotesHomeState::search() {
     h.state->setQuery(query);
     QCOMPARE(h.state->query(), query);
     QCOMPARE(ids(h.state->visibleNotes()->notes()), visible);
-    QCOMPARE(h.state->countText(),
-             u"메모 %1개 / 전체 %2개"_qs.arg(visible.size()).arg(notes.size()));
+    QCOMPARE(h.state->countText(), u"메모 %1개 / 전체 %2개"_qs.arg(visible.size()).arg(notes.size()));
     if (!emptyText.isEmpty()) QCOMPARE(h.state->emptyText(), emptyText);
 }
 

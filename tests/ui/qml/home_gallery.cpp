@@ -6,10 +6,11 @@
 #include "fake_note_store.h"
 #include "note_fixtures.h"
 #include "notes/notes.h"
+#include "qml_harness.h"
+#include "recording_clipboard.h"
 #include "ui/app/notes_app.h"
 #include "ui/home/notes_home.h"
 #include "ui/home/notes_home_state.h"
-#include "ui/home/text_clipboard.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -26,11 +27,6 @@
 using fixtures::makeNote;
 
 namespace {
-
-class AcceptingClipboard final : public ui::TextClipboard {
-public:
-    bool setText(const QString &) override { return true; }
-};
 
 // Microseconds after 2024-01-01 00:00 UTC of a Korean wall-clock time on the given day of 2024 (day 0
 // is 1 January); Korea keeps UTC+9 all year.
@@ -75,16 +71,6 @@ notes::NoteList collection() {
 // A document the app cannot read: a note whose identifier is a number.
 const QString damagedDocument = u"{\"schemaVersion\":1,\"notes\":[{\"id\":1}]}"_qs;
 
-// Items by identifier anywhere in the window's item tree: list delegates and popups have no
-// QObject parent, so findChild does not reach them.
-QQuickItem *findItem(QQuickItem *item, const QString &identifier) {
-    if (item->objectName() == identifier) return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, identifier)) return found;
-    }
-    return nullptr;
-}
-
 struct Home {
     std::shared_ptr<testsupport::FakeNoteStore> store = std::make_shared<testsupport::FakeNoteStore>();
     std::unique_ptr<ui::NotesApp> app;
@@ -93,7 +79,7 @@ struct Home {
 
     void start(std::optional<QString> document = notes::exportNotesJson(collection())) {
         if (document) store->setDocument(*document);
-        app = ui::NotesApp::start(store, std::make_shared<AcceptingClipboard>());
+        app = ui::NotesApp::start(store, std::make_shared<testsupport::RecordingClipboard>());
         window = app->window();
         if (!window || !QTest::qWaitForWindowExposed(window))
             fail("the main window was never shown");
@@ -103,10 +89,7 @@ struct Home {
     [[nodiscard]] ui::NotesHomeState *state() const { return app->home()->state(); }
 
     [[nodiscard]] QQuickItem *find(const QString &identifier) const {
-        if (!window) return nullptr;
-        QQuickItem *root =
-            window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
-        return findItem(root, identifier);
+        return uitest::QmlHarness::findIn(window, identifier);
     }
     [[nodiscard]] bool shown(const QString &identifier) const {
         const QQuickItem *item = find(identifier);
@@ -140,14 +123,7 @@ struct Home {
         }
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre);
     }
-    void type(const QString &text) {
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QGuiApplication::sendEvent(window, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QGuiApplication::sendEvent(window, &release);
-        }
-    }
+    void type(const QString &text) { uitest::QmlHarness::typeInto(window, text); }
     // Turns the mouse wheel over the item, one notch at a time, then waits for the list to stop.
     void scrollDown(const QString &identifier, int notches) {
         QQuickItem *item = await(identifier);

@@ -21,6 +21,14 @@ import QtQuick.Controls
 ApplicationWindow { width: 1000; height: 800; visible: true }
 )";
 
+QQuickItem *findItem(QQuickItem *item, const QString &identifier) {
+    if (item->objectName() == identifier) return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = findItem(child, identifier)) return found;
+    }
+    return nullptr;
+}
+
 void collectTexts(const QQuickItem *item, QStringList &out) {
     if (!item->isVisible()) return;
     const QVariant text = item->property("text");
@@ -81,6 +89,12 @@ QQuickItem *QmlHarness::find(const QString &identifier) const {
     return m_window ? m_window->findChild<QQuickItem *>(identifier) : nullptr;
 }
 
+QQuickItem *QmlHarness::findIn(const QQuickWindow *window, const QString &identifier) {
+    if (!window) return nullptr;
+    QQuickItem *content = window->contentItem();
+    return findItem(content->parentItem() ? content->parentItem() : content, identifier);
+}
+
 QStringList QmlHarness::visibleTexts(const QQuickItem *root) {
     QStringList texts;
     if (root) collectTexts(root, texts);
@@ -93,15 +107,19 @@ void QmlHarness::click(const QQuickItem *item, Qt::MouseButton button) {
 }
 
 void QmlHarness::type(const QString &text) {
+    typeInto(m_window, text);
+}
+
+void QmlHarness::typeInto(QQuickWindow *window, const QString &text) {
     // One press and release per code point, each carrying its text, as a keyboard without an
     // input method delivers it.
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString piece = text.mid(i, length);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, piece);
-        QGuiApplication::sendEvent(m_window, &press);
+        QGuiApplication::sendEvent(window, &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, piece);
-        QGuiApplication::sendEvent(m_window, &release);
+        QGuiApplication::sendEvent(window, &release);
         i += length;
     }
 }

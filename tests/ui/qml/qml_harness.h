@@ -30,6 +30,11 @@ public:
 
     // The item with this identifier (objectName) anywhere in the window, popups included.
     [[nodiscard]] QQuickItem *find(const QString &identifier) const;
+    // The same in any window, walking the item tree: list delegates and popups have no QObject
+    // parent, so QObject::findChild does not reach them.
+    [[nodiscard]] static QQuickItem *findIn(const QQuickWindow *window, const QString &identifier);
+    // Types into whatever has the keyboard focus in that window, one key event per character.
+    static void typeInto(QQuickWindow *window, const QString &text);
     // Every text shown by a visible Text item under `root`, in item order.
     [[nodiscard]] static QStringList visibleTexts(const QQuickItem *root);
 

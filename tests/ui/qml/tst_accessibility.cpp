@@ -21,7 +21,8 @@ struct Node {
 void walk(QAccessibleInterface *node, QList<Node> &out) {
     if (!node || node->state().invisible) return;
     QString content;
-    if (QAccessibleTextInterface *text = node->textInterface()) content = text->text(0, text->characterCount());
+    if (QAccessibleTextInterface *text = node->textInterface())
+        content = text->text(0, text->characterCount());
     out.append({node->role(), node->text(QAccessible::Name), content});
     for (int i = 0; i < node->childCount(); ++i)
         walk(node->child(i), out);
@@ -47,7 +48,8 @@ QString dump(const QList<Node> &nodes) {
     return lines.join(u" | "_qs);
 }
 
-QObject *openView(uitest::QmlHarness &harness, const QString &type, const QString &property, QObject *controller) {
+QObject *openView(uitest::QmlHarness &harness, const QString &type, const QString &property,
+                  QObject *controller) {
     QObject *view = harness.create(type, {{property, QVariant::fromValue(controller)}});
     if (!view) return nullptr;
     QSignalSpy opened(view, SIGNAL(opened()));
@@ -122,7 +124,8 @@ void TestAccessibility::dialogsReadFieldsWithTheirTextBeforeButtons() {
         previous = at;
     }
     QVERIFY2(pressed > previous, qPrintable(dump(nodes)));
-    const qsizetype multiLine = indexOf(nodes, QAccessible::EditableText, fields.size() > 1 ? fields[1] : fields[0]);
+    const qsizetype multiLine =
+        indexOf(nodes, QAccessible::EditableText, fields.size() > 1 ? fields[1] : fields[0]);
     // A text document separates its paragraphs with U+2029 where the field holds line feeds.
     QCOMPARE(QString(nodes[multiLine].text).replace(QChar(0x2029), u'\n'), content);
 }

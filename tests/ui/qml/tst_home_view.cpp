@@ -2,20 +2,20 @@
 #include "note_fixtures.h"
 #include "notes/notes.h"
 #include "qml_harness.h"
+#include "recording_clipboard.h"
 #include "storage/preferences.h"
 #include "storage/preferences_note_store.h"
 #include "task_runner.h"
 #include "ui/app/notes_app.h"
 #include "ui/home/notes_home.h"
 #include "ui/home/notes_home_state.h"
-#include "ui/home/text_clipboard.h"
 
-#include <QGuiApplication>
 #include <QFile>
 #include <QFont>
+#include <QGuiApplication>
 #include <QQuickItem>
-#include <QTemporaryDir>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -26,35 +26,10 @@ using testsupport::FakeNoteStore;
 
 namespace {
 
-class RecordingClipboard final : public ui::TextClipboard {
-public:
-    bool works = true;
-    QString text;
-    bool setText(const QString &value) override {
-        if (works) text = value;
-        return works;
-    }
-};
-
 NoteList threeNotes() {
     return {makeNote(u"a"_qs, u"장보기"_qs, 10, u"우유\n빵\n달걀\n치즈\n사과"_qs),
             makeNote(u"b"_qs, u"회의 메모"_qs, 30, {}, u"https://example.com/meeting"_qs),
             makeNote(u"c"_qs, QString(), 20, u"   "_qs, u"https://example.com/c"_qs)};
-}
-
-// Items by identifier anywhere in the window's item tree, popups and list delegates included
-// (delegates have no QObject parent, so findChild does not reach them).
-QQuickItem *findItem(QQuickItem *item, const QString &identifier) {
-    if (item->objectName() == identifier) return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, identifier)) return found;
-    }
-    return nullptr;
-}
-
-QQuickItem *findIn(const QQuickWindow *window, const QString &identifier) {
-    return findItem(window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem(),
-                    identifier);
 }
 
 // The whole app, as the program starts it, over a fake store and clipboard.
@@ -69,7 +44,9 @@ struct App {
     ~App() { app.reset(); }
 
     [[nodiscard]] ui::NotesHomeState *state() const { return app->home()->state(); }
-    [[nodiscard]] QQuickItem *find(const QString &identifier) const { return findIn(window, identifier); }
+    [[nodiscard]] QQuickItem *find(const QString &identifier) const {
+        return uitest::QmlHarness::findIn(window, identifier);
+    }
     [[nodiscard]] bool shown(const QString &identifier) const {
         const QQuickItem *item = find(identifier);
         return item && item->isVisible();
@@ -85,14 +62,7 @@ struct App {
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(window, button, Qt::NoModifier, centre.toPoint());
     }
-    void type(const QString &text) {
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QGuiApplication::sendEvent(window, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QGuiApplication::sendEvent(window, &release);
-        }
-    }
+    void type(const QString &text) { uitest::QmlHarness::typeInto(window, text); }
     [[nodiscard]] QString text(const QString &identifier) const {
         const QQuickItem *item = find(identifier);
         return item ? item->property("text").toString() : QString();
@@ -100,11 +70,13 @@ struct App {
     // The message the snack bar shows now, if any.
     [[nodiscard]] QString snackBar() const {
         const QQuickItem *text = find(u"snack-bar"_qs);
-        return text && text->isVisible() && text->opacity() > 0 ? text->property("text").toString() : QString();
+        return text && text->isVisible() && text->opacity() > 0 ? text->property("text").toString()
+                                                                : QString();
     }
 
     std::shared_ptr<FakeNoteStore> store = std::make_shared<FakeNoteStore>();
-    std::shared_ptr<RecordingClipboard> clipboard = std::make_shared<RecordingClipboard>();
+    std::shared_ptr<testsupport::RecordingClipboard> clipboard =
+        std::make_shared<testsupport::RecordingClipboard>();
     std::unique_ptr<ui::NotesApp> app;
     QQuickWindow *window = nullptr;
     bool exposed = false;
@@ -304,7 +276,8 @@ void TestHomeView::cardsShowTheirNotes() {
         QStringList out;
         for (const QQuickItem *item : a.find(card)->findChildren<QQuickItem *>()) {
             // Icons are glyphs of the icon font, not texts of the note.
-            if (item->isVisible() && item->inherits("QQuickText") && !item->property("text").toString().isEmpty() &&
+            if (item->isVisible() && item->inherits("QQuickText") &&
+                !item->property("text").toString().isEmpty() &&
                 item->property("font").value<QFont>().family() != u"Material Icons Outlined")
                 out.append(item->property("text").toString());
         }
@@ -369,8 +342,8 @@ void TestHomeView::programStartShowsStoredNotes() {
     const std::unique_ptr<ui::NotesApp> app = ui::NotesApp::start();
     QVERIFY(app->window());
     QVERIFY(QTest::qWaitForWindowExposed(app->window()));
-    QTRY_VERIFY(findIn(app->window(), u"note-b"_qs));
-    QCOMPARE(findIn(app->window(), u"note-count"_qs)->property("text").toString(),
+    QTRY_VERIFY(uitest::QmlHarness::findIn(app->window(), u"note-b"_qs));
+    QCOMPARE(uitest::QmlHarness::findIn(app->window(), u"note-count"_qs)->property("text").toString(),
              u"메모 3개 / 전체 3개"_qs);
 }
 

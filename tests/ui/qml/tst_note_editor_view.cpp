@@ -366,10 +366,14 @@ void NoteEditorViewTest::backWorksWhereverTheFocusIs() {
     EditorOnScreen screen;
     QTRY_VERIFY(screen.isOpen());
     QQuickItem *target = nullptr;
-    if (focus == u"dialog") target = screen.view->property("contentItem").value<QQuickItem *>()->parentItem();
-    else if (focus == u"save") target = screen.item("save-note");
-    else if (focus == u"cancel") target = screen.buttonLabelled(u"취소"_qs);
-    else target = screen.view->property("header").value<QQuickItem *>();
+    if (focus == u"dialog")
+        target = screen.view->property("contentItem").value<QQuickItem *>()->parentItem();
+    else if (focus == u"save")
+        target = screen.item("save-note");
+    else if (focus == u"cancel")
+        target = screen.buttonLabelled(u"취소"_qs);
+    else
+        target = screen.view->property("header").value<QQuickItem *>();
     QVERIFY(target);
     if (mouse) {
         screen.harness.click(target, Qt::BackButton);
@@ -386,10 +390,11 @@ void NoteEditorViewTest::backWorksWhereverTheFocusIs() {
 // until the save: the syllable being composed must still reach the callback.
 void NoteEditorViewTest::saveCommitsPendingComposition() {
     QList<QStringList> calls;
-    EditorOnScreen screen(std::nullopt, [&calls](QString title, QString body, QString url) -> QCoro::Task<bool> {
-        calls.append({title, body, url});
-        co_return false;
-    });
+    EditorOnScreen screen(std::nullopt,
+                          [&calls](QString title, QString body, QString url) -> QCoro::Task<bool> {
+                              calls.append({title, body, url});
+                              co_return false;
+                          });
     QTRY_VERIFY(screen.isOpen());
     screen.item("save-note")->setProperty("focusPolicy", int(Qt::NoFocus));
     QQuickItem *title = screen.item("note-title");
