@@ -14,6 +14,12 @@ DialogController::~DialogController() {
     close();
 }
 
+void DialogController::ClosedAwaiter::await_suspend(std::coroutine_handle<> waiting) const {
+    QObject::connect(
+        _dialog, &DialogController::closed, _dialog, [waiting] { waiting.resume(); },
+        Qt::SingleShotConnection);
+}
+
 void DialogController::cancel() {
     if (_saving) return;
     close();

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <coroutine>
 #include <functional>
 
 namespace ui {
@@ -24,6 +25,23 @@ public:
     [[nodiscard]] bool isOpen() const { return _open; }
     // Whether the dialog closed with its affirmative answer (a confirmation's yes).
     [[nodiscard]] bool accepted() const { return _accepted; }
+
+    // `co_await dialog->whenClosed()` resumes as the dialog closes, right inside `closed`, also when
+    // it closes because it is being destroyed. A queued resumption would wait for an event loop
+    // that may never turn again (the screen going away as the app ends), leaving the waiting
+    // coroutine behind.
+    class ClosedAwaiter {
+    public:
+        explicit ClosedAwaiter(DialogController *dialog)
+            : _dialog(dialog) {}
+        [[nodiscard]] bool await_ready() const noexcept { return !_dialog->isOpen(); }
+        void await_suspend(std::coroutine_handle<> waiting) const;
+        void await_resume() const noexcept {}
+
+    private:
+        DialogController *_dialog;
+    };
+    [[nodiscard]] ClosedAwaiter whenClosed() { return ClosedAwaiter(this); }
 
     // Closes unless the callback is still working.
     Q_INVOKABLE void cancel();

@@ -12,7 +12,6 @@
 #include "ui/dialogs/import_dialog.h"
 #include "ui/dialogs/note_editor.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 #include <QRandomGenerator>
 
@@ -151,7 +150,7 @@ QCoro::Task<> NotesHomeState::_edit(std::optional<notes::Note> note) {
         },
         this);
     emit editorOpened(editor);
-    if (editor->isOpen()) co_await qCoro(editor, &NoteEditor::closed);
+    co_await editor->whenClosed();
 }
 
 QCoro::Task<bool> NotesHomeState::saveNote(std::optional<notes::Note> note, QString title, QString body,
@@ -182,8 +181,8 @@ QCoro::Task<> NotesHomeState::_delete(notes::Note note) {
     auto *confirmation = new DeleteConfirmation(note, this);
     emit deleteConfirmationOpened(confirmation);
     // Read through the base: the confirmation may be closing because it is being destroyed.
-    const DialogController *asked = confirmation;
-    if (asked->isOpen()) co_await qCoro(confirmation, &DeleteConfirmation::closed);
+    DialogController *asked = confirmation;
+    co_await asked->whenClosed();
     // The confirmation is a child of this state: if it went away with the screen, so did `self`.
     if (!self || !asked->accepted()) co_return;
     notes::NoteList remaining;
@@ -204,7 +203,7 @@ QCoro::Task<> NotesHomeState::_import() {
         },
         this);
     emit importOpened(dialog);
-    if (dialog->isOpen()) co_await qCoro(dialog, &ImportDialog::closed);
+    co_await dialog->whenClosed();
 }
 
 QCoro::Task<bool> NotesHomeState::importNotes(notes::NoteList incoming) {
@@ -233,7 +232,7 @@ QCoro::Task<> NotesHomeState::_export() {
         },
         this);
     emit exportOpened(dialog);
-    if (dialog->isOpen()) co_await qCoro(dialog, &ExportDialog::closed);
+    co_await dialog->whenClosed();
 }
 
 QCoro::Task<bool> NotesHomeState::copyDocument(QString document) {
