@@ -590,6 +590,33 @@ void plainTextEdit(benchmark::State &state) {
     state.counters["characters"] = double(document.size());
 }
 
+// The same TextEdit given the document while it is being created, as a binding to the dialog's
+// document does: timed from the creation to the next frame. Above about 620,000 characters this
+// does not finish for minutes (see bench/README.md), so only smaller documents are measured.
+void plainTextEditAtCreation(benchmark::State &state) {
+    const QString document = documentOf(int(state.range(0)), int(state.range(1)));
+    uitest::QmlHarness harness;
+    QQmlComponent component(&harness.engine());
+    component.setData(plainTextSource, QUrl());
+    for (auto _ : state) {
+        std::unique_ptr<QQuickItem> view;
+        const double ms = msToFrame(harness.window(), [&] {
+            view.reset(
+                qobject_cast<QQuickItem *>(component.createWithInitialProperties({{u"text"_qs, document}})));
+            if (view) view->setParentItem(harness.window()->contentItem());
+        });
+        if (!view) {
+            state.SkipWithError(qPrintable(component.errorString()));
+            return;
+        }
+        state.SetIterationTime(ms / 1e3);
+        view.reset();
+        harness.waitForFrame();
+        HomeScreen::settle(200);
+    }
+    state.counters["characters"] = double(document.size());
+}
+
 } // namespace
 
 // Arguments: the collection, then the query typed (keystrokes) or the pixels moved a frame
@@ -638,6 +665,13 @@ BENCHMARK(plainTextEdit)
     ->Args({Ascii, -1})
     ->Args({Unbroken, 20})
     ->Args({Unbroken, -1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK(plainTextEditAtCreation)
+    ->Args({Korean, 300})
+    ->Args({Korean, 600})
+    ->Args({Unbroken, 20})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
