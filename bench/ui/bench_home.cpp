@@ -654,9 +654,8 @@ BENCHMARK(scrollPlainList)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
-// Arguments: the collection and how many of its notes (-1: all). The whole collection last: in
-// the app it does not open within the watchdog's minute (see bench/README.md), which ends the
-// program.
+// Arguments: the collection and how many of its notes (-1: all). A watchdog ends the program
+// when one opening shows no frame within a minute (see bench/README.md).
 BENCHMARK(plainTextEdit)
     ->Args({Korean, 300})
     ->Args({Korean, 600})
@@ -681,6 +680,8 @@ BENCHMARK(openExport)
     ->Args({Ascii, 250})
     ->Args({Unbroken, 20})
     ->Args({Korean, -1})
+    ->Args({Ascii, -1})
+    ->Args({Unbroken, -1})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);

@@ -4,6 +4,9 @@
 #include "note_titles.h"
 #include "notes/text.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 
 namespace ui {
@@ -45,11 +48,79 @@ std::optional<notes::Note> NoteListModel::noteAt(int row) const {
     return _notes.at(row);
 }
 
-void NoteListModel::setNotes(notes::NoteList notes) {
+namespace {
+
+bool sameContent(const notes::Note &a, const notes::Note &b) {
+    return a.updatedAt() == b.updatedAt() && a.title() == b.title() && a.url() == b.url() &&
+           a.body() == b.body();
+}
+
+} // namespace
+
+// Rows that stay keep their place: the list removes and inserts around them, so a view keeps the
+// cards it already made when the search narrows or widens the list, instead of making every
+// visible card again as a reset would. A list whose common notes changed order is reset.
+void NoteListModel::setNotes(notes::NoteList next) {
     const int before = count();
-    beginResetModel();
-    _notes = std::move(notes);
-    endResetModel();
+    QHash<QString, qsizetype> oldRow;
+    oldRow.reserve(_notes.size());
+    for (qsizetype row = 0; row < _notes.size(); ++row)
+        oldRow.insert(_notes.at(row).id(), row);
+    QSet<QString> nextIds;
+    nextIds.reserve(next.size());
+    bool keepsOrder = oldRow.size() == _notes.size();
+    qsizetype last = -1;
+    for (const notes::Note &note : std::as_const(next)) {
+        if (!keepsOrder) break;
+        if (nextIds.contains(note.id())) keepsOrder = false;
+        nextIds.insert(note.id());
+        const qsizetype row = oldRow.value(note.id(), -1);
+        if (row < 0) continue;
+        if (row <= last) keepsOrder = false;
+        last = row;
+    }
+    if (!keepsOrder) {
+        beginResetModel();
+        _notes = std::move(next);
+        endResetModel();
+        if (count() != before) emit countChanged();
+        return;
+    }
+
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < _notes.size() || j < next.size()) {
+        if (i < _notes.size() && !nextIds.contains(_notes.at(i).id())) {
+            qsizetype end = i + 1;
+            while (end < _notes.size() && !nextIds.contains(_notes.at(end).id()))
+                ++end;
+            beginRemoveRows({}, int(i), int(end - 1));
+            _notes.remove(i, end - i);
+            endRemoveRows();
+            continue;
+        }
+        if (j < next.size() && !oldRow.contains(next.at(j).id())) {
+            qsizetype end = j + 1;
+            while (end < next.size() && !oldRow.contains(next.at(end).id()))
+                ++end;
+            beginInsertRows({}, int(i), int(i + (end - j) - 1));
+            _notes.insert(i, end - j, next.at(j));
+            for (qsizetype k = j + 1; k < end; ++k)
+                _notes[i + (k - j)] = next.at(k);
+            endInsertRows();
+            i += end - j;
+            j = end;
+            continue;
+        }
+        // The same note in both lists, at the same place now.
+        Q_ASSERT(_notes.at(i).id() == next.at(j).id());
+        if (!sameContent(_notes.at(i), next.at(j))) {
+            _notes[i] = next.at(j);
+            emit dataChanged(index(int(i)), index(int(i)));
+        }
+        ++i;
+        ++j;
+    }
     if (count() != before) emit countChanged();
 }
 

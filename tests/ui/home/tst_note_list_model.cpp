@@ -5,6 +5,7 @@
 #include "ui/home/note_list_model.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace notes;
@@ -30,6 +31,8 @@ private slots:
     void equalInstantsKeepCollectionOrder_data();
     void equalInstantsKeepCollectionOrder();
     void rolesAndBounds();
+    void updateKeepsRows_data();
+    void updateKeepsRows();
     void bodyPreview_data();
     void bodyPreview();
 };
@@ -101,6 +104,85 @@ void TestNoteListModel::rolesAndBounds() {
     QCOMPARE(model.roleNames().value(NoteListModel::DateRole), QByteArray("dateLabel"));
     model.setNotes({});
     QCOMPARE(model.rowCount(), 0);
+}
+
+// A list given as ids, each note titled "<id><version>" so that a changed note can be told apart.
+namespace {
+
+NoteList listOf(const QString &spec) {
+    NoteList notes;
+    for (const QString &item : spec.split(u' ', Qt::SkipEmptyParts))
+        notes.append(makeNote(item.left(1), item, item.size() > 1 ? 2 : 1));
+    return notes;
+}
+
+QStringList titlesIn(const NoteListModel &model) {
+    QStringList titles;
+    for (int row = 0; row < model.rowCount(); ++row)
+        titles.append(model.data(model.index(row), NoteListModel::TitleRole).toString());
+    return titles;
+}
+
+} // namespace
+
+void TestNoteListModel::updateKeepsRows_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("reset");
+    QTest::newRow("narrowed") << u"a b c d e"_qs << u"b d"_qs << false;
+    QTest::newRow("widened") << u"b d"_qs << u"a b c d e"_qs << false;
+    QTest::newRow("first and last gone") << u"a b c d"_qs << u"b c"_qs << false;
+    QTest::newRow("removed and inserted between") << u"a b c"_qs << u"a x c y"_qs << false;
+    QTest::newRow("all replaced") << u"a b"_qs << u"c d"_qs << false;
+    QTest::newRow("emptied") << u"a b c"_qs << QString() << false;
+    QTest::newRow("filled") << QString() << u"a b c"_qs << false;
+    QTest::newRow("one changed in place") << u"a b c"_qs << u"a b2 c"_qs << false;
+    QTest::newRow("moved to the top") << u"a b c"_qs << u"c2 a b"_qs << true;
+    QTest::newRow("swapped") << u"a b"_qs << u"b a"_qs << true;
+}
+
+// Rows of notes that stay keep their identity (a view keeps their cards); whatever the change,
+// the model ends up holding exactly the new list.
+void TestNoteListModel::updateKeepsRows() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, reset);
+    NoteListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setNotes(listOf(from));
+    QList<QPersistentModelIndex> kept;
+    for (int row = 0; row < model.rowCount(); ++row)
+        kept.append(QPersistentModelIndex(model.index(row)));
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy counts(&model, &NoteListModel::countChanged);
+    const NoteList next = listOf(to);
+    model.setNotes(next);
+
+    QStringList expected;
+    for (const Note &note : next)
+        expected.append(note.title());
+    QCOMPARE(titlesIn(model), expected);
+    QCOMPARE(model.count(), next.size());
+    QCOMPARE(counts.size(), listOf(from).size() == next.size() ? 0 : 1);
+    QCOMPARE(resets.size(), reset ? 1 : 0);
+    if (reset) return;
+    for (const QPersistentModelIndex &index : std::as_const(kept)) {
+        if (!index.isValid()) continue;
+        const QString id = model.data(index, NoteListModel::IdRole).toString();
+        const auto same = std::find_if(next.begin(), next.end(), [&](const Note &n) { return n.id() == id; });
+        QVERIFY2(same != next.end(), qPrintable(id));
+        QCOMPARE(index.row(), int(same - next.begin()));
+    }
+    // Every note in both lists kept its row.
+    for (const Note &note : next) {
+        if (!from.contains(note.id())) continue;
+        QVERIFY2(std::any_of(kept.begin(), kept.end(),
+                             [&](const QPersistentModelIndex &index) {
+                                 return index.isValid() &&
+                                        index.data(NoteListModel::IdRole).toString() == note.id();
+                             }),
+                 qPrintable(note.id()));
+    }
 }
 
 void TestNoteListModel::bodyPreview_data() {

@@ -77,8 +77,12 @@ M3Dialog {
                     x: 12
                     y: 12
                     width: parent.width - 24
-                    text: root.dialog.document
                     pixelSize: 12
+                    // Given once the item is complete: a long document handed over while the
+                    // item is still being created is laid out by a path that does not finish in
+                    // minutes at the size of a full collection; handed over afterwards it takes
+                    // about a second.
+                    Component.onCompleted: text = Qt.binding(() => root.dialog.document)
                     Accessible.name: root.dialog.heading
                 }
             }

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 import QtQuick.Templates as T
 import Quillmere
 
@@ -46,17 +45,19 @@ T.AbstractButton {
         }
     }
 
-    contentItem: RowLayout {
+    // Plain positioning rather than layouts: each text is given its width once and laid out once,
+    // which keeps making a card cheap while the search adds and removes cards on every keystroke.
+    contentItem: Item {
         id: content
-        spacing: 8
+        implicitHeight: Math.max(texts.implicitHeight, deleteButton.implicitHeight - 8)
 
-        ColumnLayout {
-            Layout.fillWidth: true
-            Layout.alignment: Qt.AlignTop
+        Column {
+            id: texts
+            width: content.width - deleteButton.width - 8
             spacing: 4
 
             Text {
-                Layout.fillWidth: true
+                width: texts.width
                 text: root.title
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
@@ -67,7 +68,7 @@ T.AbstractButton {
                 color: !root.enabled ? Theme.disabledContent : root.untitled ? Theme.onSurfaceVariant : Theme.onSurface
             }
             Text {
-                Layout.fillWidth: true
+                width: texts.width
                 visible: root.body.length > 0
                 text: root.body
                 wrapMode: Text.Wrap
@@ -80,7 +81,7 @@ T.AbstractButton {
                 color: root.enabled ? Theme.onSurfaceVariant : Theme.disabledContent
             }
             Text {
-                Layout.fillWidth: true
+                width: texts.width
                 visible: root.url.length > 0
                 text: root.url
                 maximumLineCount: 1
@@ -90,7 +91,7 @@ T.AbstractButton {
                 color: root.enabled ? Theme.primary : Theme.disabledContent
             }
             Text {
-                Layout.fillWidth: true
+                width: texts.width
                 text: root.dateLabel
                 font: Theme.bodySmall.font
                 lineHeight: Theme.bodySmall.lineHeight
@@ -100,9 +101,10 @@ T.AbstractButton {
         }
 
         IconButton {
-            Layout.alignment: Qt.AlignTop
+            id: deleteButton
+            anchors.right: parent.right
             // Centred on the title's first line rather than on the card's padding.
-            Layout.topMargin: -8
+            y: -8
             objectName: "delete-" + root.noteId
             glyph: Icons.deleteOutline
             toolTip: "메모 삭제"
