@@ -14,7 +14,9 @@ packages=(
   libbenchmark-dev
   clang-14 libclang-rt-14-dev
   tzdata
-
+  # Typing Hangul through the real input methods, each in a private X and D-Bus session.
+  xvfb xauth xdotool dbus dbus-x11 libglib2.0-bin
+  ibus ibus-hangul fcitx5 fcitx5-hangul fcitx5-frontend-qt6
 )
 
 # Screenshots of the real window need an X server and a GL driver.

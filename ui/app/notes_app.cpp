@@ -9,6 +9,7 @@
 #include "ui/home/notes_home.h"
 #include "ui/home/notes_home_state.h"
 #include "ui/qml_engine.h"
+#include "ui/text/composition_echo.h"
 #include "ui/theme/fonts.h"
 
 #include <QGuiApplication>
@@ -50,6 +51,7 @@ void configureApplication() {
         return true;
     }();
     Q_UNUSED(styled);
+    CompositionEcho::install();
     static const bool fontsInstalled = installFonts();
     if (!fontsInstalled) std::fprintf(stderr, "quillmere: the bundled fonts could not be loaded\n");
 }

@@ -10,7 +10,9 @@
 #include "ui/home/notes_home.h"
 #include "ui/home/notes_home_state.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -98,6 +100,7 @@ private slots:
     void exportCopiesShownText();
     void secondMessageReplacesFirst();
     void cardsShowTheirNotes();
+    void searchFollowsComposition();
     void aboutAndLicencesFromMenu();
     void programStartShowsStoredNotes();
 };
@@ -305,6 +308,43 @@ void TestHomeView::cardsShowTheirNotes() {
     QTRY_VERIFY(!a.find(u"note-a"_qs));
     a.type(u"없는말"_qs);
     QTRY_COMPARE(a.text(u"empty-text"_qs), u"검색 결과가 없습니다."_qs);
+}
+
+// The search filters on what the field shows: the syllable being composed counts at once, at the
+// cursor, and its commit leaves the query as it was.
+void TestHomeView::searchFollowsComposition() {
+    App a(exportNotesJson(threeNotes()));
+    QVERIFY(a.ready());
+    QQuickItem *search = a.find(u"search-notes"_qs);
+    search->forceActiveFocus();
+    a.type(u"의"_qs);
+    QTRY_COMPARE(a.state()->query(), u"의"_qs);
+    search->setProperty("cursorPosition", 0);
+    const auto send = [&](const QString &preedit, const QString &commit) {
+        QInputMethodEvent event(preedit, {});
+        event.setCommitString(commit);
+        QCoreApplication::sendEvent(search, &event);
+    };
+    send(u"ㅎ"_qs, {});
+    QTRY_COMPARE(a.state()->query(), u"ㅎ의"_qs);
+    QCOMPARE(search->property("text").toString(), u"의"_qs);
+    QTRY_COMPARE(a.text(u"empty-text"_qs), u"검색 결과가 없습니다."_qs);
+    send(u"회"_qs, {});
+    QTRY_COMPARE(a.state()->query(), u"회의"_qs);
+    QTRY_COMPARE(a.text(u"note-count"_qs), u"메모 1개 / 전체 3개"_qs);
+    QTRY_VERIFY(a.find(u"note-b"_qs));
+    // The field keeps showing its own text with the composition, not a copy of the query.
+    QCOMPARE(search->property("text").toString(), u"의"_qs);
+    QCOMPARE(search->property("preeditText").toString(), u"회"_qs);
+    send({}, u"회"_qs);
+    QTRY_COMPARE(search->property("text").toString(), u"회의"_qs);
+    QCOMPARE(a.state()->query(), u"회의"_qs);
+    // A composition given up leaves the committed text.
+    send(u"ㄱ"_qs, {});
+    QTRY_COMPARE(a.state()->query(), u"회ㄱ의"_qs);
+    send({}, {});
+    QTRY_COMPARE(a.state()->query(), u"회의"_qs);
+    QCOMPARE(search->property("text").toString(), u"회의"_qs);
 }
 
 // "앱 정보" opens the about box even while a write is under way, and its licence page lists the

@@ -26,6 +26,8 @@ FocusScope {
     readonly property int count: limiter.count
 
     signal edited(string text)
+    // What the field shows, the syllable being composed included, whenever that changes.
+    signal shownTextChanged(string text)
 
     function takeFocus() {
         input.forceActiveFocus();
@@ -36,7 +38,9 @@ FocusScope {
     activeFocusOnTab: false
 
     onTextChanged: {
-        if (input.text !== root.text)
+        // An owner that follows what the field shows hands back the text with the composition in
+        // it; the field already shows that, and setting it would end the composition.
+        if (input.text !== root.text && input.displayText !== root.text)
             input.text = root.text;
     }
     Component.onCompleted: input.text = root.text
@@ -85,6 +89,7 @@ FocusScope {
             Accessible.role: Accessible.EditableText
             Accessible.name: root.accessibleName
 
+            onDisplayTextChanged: root.shownTextChanged(displayText)
             onTextChanged: {
                 // Hands the text to the limiter first; a cut re-enters here with the shorter text.
                 limiter.text = text;

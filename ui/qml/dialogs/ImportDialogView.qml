@@ -15,6 +15,7 @@ M3Dialog {
 
     actions: [
         TextButton {
+            objectName: "cancel-import"
             text: root.dialog.cancelLabel
             enabled: !root.dialog.saving
             onClicked: root.dialog.cancel()

@@ -16,6 +16,7 @@ M3Dialog {
 
     actions: [
         TextButton {
+            objectName: "cancel-note"
             text: root.editor.cancelLabel
             enabled: !root.editor.saving
             onClicked: root.editor.cancel()

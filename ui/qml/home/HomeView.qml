@@ -101,6 +101,8 @@ Item {
                 enabled: !root.state.saving
                 text: root.state.query
                 onEdited: (text) => root.state.query = text
+                // The list follows each keystroke: a syllable being composed counts as shown.
+                onShownTextChanged: (text) => root.state.query = text
                 Keys.onDownPressed: list.focusCard(0)
             }
             RowLayout {

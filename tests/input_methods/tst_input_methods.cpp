@@ -1,0 +1,258 @@
+// Hangul typed through a real input method (IBus or fcitx5, started by
+// tools/input-method-session.sh) into every field of the running app, with real X key and mouse
+// events from xdotool. Each row types one composition and ends it in one way, then checks what
+// every field holds: each composed syllable must end up exactly once, where it was typed.
+
+#include "fake_note_store.h"
+#include "note_fixtures.h"
+#include "qml_harness.h"
+#include "recording_clipboard.h"
+#include "notes/notes.h"
+#include "ui/app/notes_app.h"
+#include "ui/home/notes_home.h"
+#include "ui/home/notes_home_state.h"
+
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using fixtures::makeNote;
+using testsupport::FakeNoteStore;
+
+namespace {
+
+const QString longTitle = QString(u'a').repeated(199);
+
+// Runs xdotool and lets the app handle events while it does.
+bool xdotool(const QStringList &arguments) {
+    QProcess process;
+    process.start(u"xdotool"_qs, arguments);
+    if (!process.waitForStarted(5000)) return false;
+    QDeadlineTimer deadline(10000);
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QTest::qWait(5);
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        qWarning("xdotool %s did not finish", qPrintable(arguments.join(u' ')));
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Remembers the last text a field held, so that a field that goes away with its dialog can still
+// be checked.
+class TextRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    void watch(QQuickItem *field) {
+        last = field->property("text").toString();
+        connect(field, SIGNAL(textChanged()), this, SLOT(record()));
+    }
+    QString last;
+
+private slots:
+    void record() { last = sender()->property("text").toString(); }
+};
+
+} // namespace
+
+class TestInputMethods : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+    void composition_data();
+    void composition();
+
+private:
+    QQuickItem *find(const QString &identifier) const { return uitest::QmlHarness::findIn(_window, identifier); }
+    QString textOf(const QString &identifier) const {
+        const QQuickItem *item = find(identifier);
+        return item ? item->property("text").toString() : u"<none>"_qs;
+    }
+    bool clickOn(const QString &identifier);
+    bool focusField(const QString &field);
+    bool loseWindowFocus();
+    ui::NotesHomeState *state() const { return _app->home()->state(); }
+
+    std::shared_ptr<FakeNoteStore> _store = std::make_shared<FakeNoteStore>();
+    std::unique_ptr<ui::NotesApp> _app;
+    QPointer<QQuickWindow> _window;
+};
+
+void TestInputMethods::initTestCase() {
+    QVERIFY2(!qEnvironmentVariableIsEmpty("QT_IM_MODULE"), "run through tools/input-method-session.sh");
+    _store->setDocument(notes::exportNotesJson(
+        {makeNote(u"spelling"_qs, u"한글 맞춤법"_qs, 20), makeNote(u"long"_qs, longTitle, 10)}));
+    _app = ui::NotesApp::start(_store, std::make_shared<testsupport::RecordingClipboard>());
+    _window = _app->window();
+    QVERIFY(_window);
+    _window->setPosition(0, 0);
+    QVERIFY(QTest::qWaitForWindowExposed(_window));
+    _window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(_window));
+    QTRY_VERIFY(!state()->loading());
+    QTRY_VERIFY(find(u"note-spelling"_qs));
+}
+
+// Back to the home screen with an empty search, whatever the row left open.
+void TestInputMethods::cleanup() {
+    const QQuickItem *menuItem = find(u"menu-import"_qs);
+    if (menuItem && menuItem->isVisible()) xdotool({u"key"_qs, u"Escape"_qs});
+    for (const QString &cancel : {u"cancel-note"_qs, u"cancel-import"_qs}) {
+        if (QQuickItem *button = find(cancel)) QMetaObject::invokeMethod(button, "clicked");
+    }
+    QTRY_VERIFY(!find(u"note-title"_qs) && !find(u"import-json"_qs));
+    QTRY_VERIFY(!menuItem || !menuItem->isVisible());
+    QTRY_VERIFY(!state()->saving());
+    state()->setQuery(QString());
+    _window->requestActivate();
+    QTRY_VERIFY(_window->isActive());
+}
+
+void TestInputMethods::cleanupTestCase() {
+    _app.reset();
+}
+
+bool TestInputMethods::clickOn(const QString &identifier) {
+    QQuickItem *item = nullptr;
+    if (!QTest::qWaitFor([&] { return (item = find(identifier)) && item->isVisible(); })) return false;
+    // Let a dialog finish its opening transition before it is clicked.
+    QTest::qWait(250);
+    const QPoint centre = item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    return xdotool({u"mousemove"_qs, QString::number(centre.x()), QString::number(centre.y()),
+                    u"click"_qs, u"1"_qs});
+}
+
+// Opens the place where a field lives and gives it the focus.
+bool TestInputMethods::focusField(const QString &field) {
+    if (field == u"note-title" && !find(field)) state()->newNote();
+    if ((field == u"note-body" || field == u"note-url") && !find(field)) state()->newNote();
+    if (field == u"import-json") state()->menuSelected(u"import"_qs);
+    if (!QTest::qWaitFor([&] { return find(field) && find(field)->isVisible(); })) return false;
+    QTest::qWait(250);
+    return clickOn(field) && QTest::qWaitFor([&] { return find(field)->hasActiveFocus(); });
+}
+
+// Another window takes the focus, then the app's window gets it back.
+bool TestInputMethods::loseWindowFocus() {
+    QWindow other;
+    other.setGeometry(900, 600, 100, 100);
+    other.show();
+    if (!QTest::qWaitForWindowExposed(&other)) return false;
+    other.requestActivate();
+    if (!QTest::qWaitFor([&] { return !_window->isActive(); })) return false;
+    QTest::qWait(200);
+    other.close();
+    _window->requestActivate();
+    return QTest::qWaitFor([&] { return _window->isActive(); });
+}
+
+void TestInputMethods::composition_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("start");   // how the field is opened: "new", or the note edited
+    QTest::addColumn<QString>("keys");    // two-set keys typed, e.g. "gksrmf" for 한글
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QString>("expected"); // what the field holds afterwards
+    QTest::addColumn<QString>("other");    // another field and what it must hold: "id=text"
+
+    QTest::newRow("search, Tab") << u"search-notes"_qs << u"new"_qs << u"gksrmf"_qs << u"Tab"_qs << u"한글"_qs << QString();
+    QTest::newRow("search, Enter") << u"search-notes"_qs << u"new"_qs << u"gksrmf"_qs << u"Return"_qs << u"한글"_qs << QString();
+    QTest::newRow("search, click on a card") << u"search-notes"_qs << u"new"_qs << u"gksrmf"_qs
+                                             << u"click:note-spelling"_qs << u"한글"_qs << u"note-title=한글 맞춤법"_qs;
+    QTest::newRow("search, click on the menu") << u"search-notes"_qs << u"new"_qs << u"gksrmf"_qs
+                                               << u"click:app-menu"_qs << u"한글"_qs << QString();
+    QTest::newRow("search, window loses the focus") << u"search-notes"_qs << u"new"_qs << u"dkssud"_qs
+                                                    << u"window"_qs << u"안녕"_qs << QString();
+    QTest::newRow("title, click into the link") << u"note-title"_qs << u"new"_qs << u"gksrmf"_qs
+                                                << u"click:note-url"_qs << u"한글"_qs << u"note-url="_qs;
+    QTest::newRow("title, Tab") << u"note-title"_qs << u"new"_qs << u"dkssudgktpdy"_qs << u"Tab"_qs
+                                << u"안녕하세요"_qs << u"note-body="_qs;
+    QTest::newRow("title, save") << u"note-title"_qs << u"new"_qs << u"gksrmf"_qs << u"click:save-note"_qs
+                                 << u"한글"_qs << u"saved=한글"_qs;
+    QTest::newRow("title, past the limit") << u"note-title"_qs << u"long"_qs << u"gksrmf"_qs << u"Tab"_qs
+                                           << longTitle + u"한"_qs << u"note-body="_qs;
+    QTest::newRow("body, Backspace then Tab") << u"note-body"_qs << u"new"_qs << u"gksrmf"_qs
+                                              << u"BackSpace Tab"_qs << u"한그"_qs << u"note-url="_qs;
+    QTest::newRow("body, click into the title") << u"note-body"_qs << u"new"_qs << u"gksrmf"_qs
+                                                << u"click:note-title"_qs << u"한글"_qs << u"note-title="_qs;
+    QTest::newRow("body, window loses the focus") << u"note-body"_qs << u"new"_qs << u"gksrmf"_qs
+                                                  << u"window"_qs << u"한글"_qs << QString();
+    QTest::newRow("link, Enter") << u"note-url"_qs << u"new"_qs << u"gksrmf"_qs << u"Return"_qs
+                                 << u"한글"_qs << u"note-title="_qs;
+    QTest::newRow("link, cancel") << u"note-url"_qs << u"new"_qs << u"gksrmf"_qs << u"click:cancel-note"_qs
+                                  << u"한글"_qs << u"search-notes="_qs;
+    QTest::newRow("body, Back closes the dialog") << u"note-body"_qs << u"new"_qs << u"gksrmf"_qs
+                                                  << u"XF86Back"_qs << u"한글"_qs << u"search-notes="_qs;
+    QTest::newRow("import, the import button") << u"import-json"_qs << u"new"_qs << u"gksrmf"_qs
+                                               << u"click:confirm-import"_qs << u"한글"_qs << QString();
+    QTest::newRow("import, Tab") << u"import-json"_qs << u"new"_qs << u"gksrmf"_qs << u"Tab"_qs
+                                 << u"한글"_qs << QString();
+    // Last: the IBus Hangul engine switches to Latin letters on Escape.
+    QTest::newRow("link, Escape") << u"note-url"_qs << u"new"_qs << u"gksrmf"_qs << u"Escape"_qs
+                                  << u"한글"_qs << u"note-title="_qs;
+}
+
+void TestInputMethods::composition() {
+    QFETCH(QString, field);
+    QFETCH(QString, start);
+    QFETCH(QString, keys);
+    QFETCH(QString, ending);
+    QFETCH(QString, expected);
+    QFETCH(QString, other);
+
+    if (start != u"new") state()->editNote(start);
+    QVERIFY(focusField(field));
+    if (start != u"new") QVERIFY(xdotool({u"key"_qs, u"End"_qs}));
+    QQuickItem *input = find(field);
+    TextRecorder recorder;
+    recorder.watch(input);
+    const QString before = recorder.last;
+    const int savesBefore = _store->saves();
+
+    QVERIFY(xdotool({u"type"_qs, u"--delay"_qs, u"60"_qs, keys}));
+    // The last syllable is still being composed when the ending comes.
+    QTRY_VERIFY2(!input->property("preeditText").toString().isEmpty(),
+                 qPrintable(u"no composition under way; the field holds "_qs + input->property("text").toString()));
+
+    // The list follows what the search field shows, the syllable being composed included.
+    if (field == u"search-notes") QTRY_COMPARE(state()->query(), expected);
+
+    if (ending.startsWith(u"click:")) {
+        QVERIFY(clickOn(ending.mid(6)));
+    } else if (ending == u"window") {
+        QVERIFY(loseWindowFocus());
+    } else {
+        for (const QString &key : ending.split(u' '))
+            QVERIFY(xdotool({u"key"_qs, key}));
+    }
+    // Whatever the input method sends late arrives within this time.
+    QTest::qWait(400);
+
+    QCOMPARE(recorder.last, before + expected.mid(before.size()));
+    if (find(field)) QVERIFY(find(field)->property("preeditText").toString().isEmpty());
+    if (field == u"search-notes") QCOMPARE(state()->query(), expected);
+    if (other.startsWith(u"saved=")) {
+        QTRY_COMPARE(_store->saves(), savesBefore + 1);
+        QTRY_VERIFY(!state()->saving());
+        const auto saved = std::find_if(state()->notes().begin(), state()->notes().end(),
+                                        [&](const notes::Note &n) { return n.title() == other.mid(6); });
+        QVERIFY2(saved != state()->notes().end(), "the saved note has the composed syllable");
+    } else if (!other.isEmpty()) {
+        const QString id = other.section(u'=', 0, 0);
+        QTRY_VERIFY(find(id));
+        QCOMPARE(textOf(id), other.section(u'=', 1));
+    }
+    if (!other.startsWith(u"saved=")) QCOMPARE(_store->saves(), savesBefore);
+}
+
+QTEST_MAIN(TestInputMethods)
+#include "tst_input_methods.moc"
