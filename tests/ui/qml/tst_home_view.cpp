@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace notes;
@@ -308,6 +309,18 @@ void TestHomeView::cardsShowTheirNotes() {
     QTRY_VERIFY(!a.find(u"note-a"_qs));
     a.type(u"없는말"_qs);
     QTRY_COMPARE(a.text(u"empty-text"_qs), u"검색 결과가 없습니다."_qs);
+    // Cards searched out of view are kept for reuse; each note still answers to one card only.
+    a.state()->setQuery(QString());
+    QTRY_VERIFY(a.shown(u"note-a"_qs) && a.shown(u"note-b"_qs) && a.shown(u"note-c"_qs));
+    const std::function<int(const QQuickItem *, const QString &)> named = [&](const QQuickItem *item,
+                                                                              const QString &name) {
+        int found = item->objectName() == name ? 1 : 0;
+        for (const QQuickItem *child : item->childItems())
+            found += named(child, name);
+        return found;
+    };
+    for (const QString &card : {u"note-a"_qs, u"note-b"_qs, u"note-c"_qs, u"delete-a"_qs})
+        QCOMPARE(named(a.window->contentItem(), card), 1);
 }
 
 // The search filters on what the field shows: the syllable being composed counts at once, at the

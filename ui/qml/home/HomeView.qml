@@ -151,6 +151,9 @@ Item {
                     boundsBehavior: Flickable.StopAtBounds
                     keyNavigationEnabled: false
                     activeFocusOnTab: false
+                    // Cards that scroll or are searched out of view are kept and given the next
+                    // note that comes into view, rather than made again (see NoteCard.pooled).
+                    reuseItems: true
                     Accessible.role: Accessible.List
                     Accessible.name: "메모 목록"
                     // In the frame's right margin, clear of the cards' borders.
@@ -177,6 +180,8 @@ Item {
                         required property int index
                         width: ListView.view.width
                         enabled: !root.state.saving
+                        ListView.onPooled: card.pooled = true
+                        ListView.onReused: card.pooled = false
                         onClicked: root.state.editNote(card.noteId)
                         onDeleteRequested: root.state.deleteNote(card.noteId)
                         Keys.onUpPressed: (event) => {

@@ -16,9 +16,13 @@ T.AbstractButton {
     required property string dateLabel
     required property bool untitled
 
+    // Set while the list keeps the card aside for reuse: it still holds its last note then, and
+    // must not answer to that note's identifiers.
+    property bool pooled: false
+
     signal deleteRequested()
 
-    objectName: "note-" + root.noteId
+    objectName: root.pooled ? "" : "note-" + root.noteId
     implicitHeight: content.implicitHeight + 32
     padding: 16
     focusPolicy: Qt.TabFocus
@@ -105,7 +109,7 @@ T.AbstractButton {
             anchors.right: parent.right
             // Centred on the title's first line rather than on the card's padding.
             y: -8
-            objectName: "delete-" + root.noteId
+            objectName: root.pooled ? "" : "delete-" + root.noteId
             glyph: Icons.deleteOutline
             toolTip: "메모 삭제"
             enabled: root.enabled
