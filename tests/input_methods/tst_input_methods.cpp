@@ -5,9 +5,9 @@
 
 #include "fake_note_store.h"
 #include "note_fixtures.h"
+#include "notes/notes.h"
 #include "qml_harness.h"
 #include "recording_clipboard.h"
-#include "notes/notes.h"
 #include "ui/app/notes_app.h"
 #include "ui/home/notes_home.h"
 #include "ui/home/notes_home_state.h"
@@ -73,7 +73,9 @@ private slots:
     void composition();
 
 private:
-    QQuickItem *find(const QString &identifier) const { return uitest::QmlHarness::findIn(_window, identifier); }
+    QQuickItem *find(const QString &identifier) const {
+        return uitest::QmlHarness::findIn(_window, identifier);
+    }
     QString textOf(const QString &identifier) const {
         const QQuickItem *item = find(identifier);
         return item ? item->property("text").toString() : u"<none>"_qs;
@@ -128,8 +130,8 @@ bool TestInputMethods::clickOn(const QString &identifier) {
     // Let a dialog finish its opening transition before it is clicked.
     QTest::qWait(250);
     const QPoint centre = item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    return xdotool({u"mousemove"_qs, QString::number(centre.x()), QString::number(centre.y()),
-                    u"click"_qs, u"1"_qs});
+    return xdotool(
+        {u"mousemove"_qs, QString::number(centre.x()), QString::number(centre.y()), u"click"_qs, u"1"_qs});
 }
 
 // Opens the place where a field lives and gives it the focus.
@@ -158,20 +160,23 @@ bool TestInputMethods::loseWindowFocus() {
 
 void TestInputMethods::composition_data() {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("start");   // how the field is opened: "new", or the note edited
-    QTest::addColumn<QString>("keys");    // two-set keys typed, e.g. "gksrmf" for 한글
+    QTest::addColumn<QString>("start"); // how the field is opened: "new", or the note edited
+    QTest::addColumn<QString>("keys");  // two-set keys typed, e.g. "gksrmf" for 한글
     QTest::addColumn<QString>("ending");
     QTest::addColumn<QString>("expected"); // what the field holds afterwards
     QTest::addColumn<QString>("other");    // another field and what it must hold: "id=text"
 
-    QTest::newRow("search, Tab") << u"search-notes"_qs << u"new"_qs << u"gksrmf"_qs << u"Tab"_qs << u"한글"_qs << QString();
-    QTest::newRow("search, Enter") << u"search-notes"_qs << u"new"_qs << u"gksrmf"_qs << u"Return"_qs << u"한글"_qs << QString();
-    QTest::newRow("search, click on a card") << u"search-notes"_qs << u"new"_qs << u"gksrmf"_qs
-                                             << u"click:note-spelling"_qs << u"한글"_qs << u"note-title=한글 맞춤법"_qs;
-    QTest::newRow("search, click on the menu") << u"search-notes"_qs << u"new"_qs << u"gksrmf"_qs
-                                               << u"click:app-menu"_qs << u"한글"_qs << QString();
-    QTest::newRow("search, window loses the focus") << u"search-notes"_qs << u"new"_qs << u"dkssud"_qs
-                                                    << u"window"_qs << u"안녕"_qs << QString();
+    QTest::newRow("search, Tab") << u"search-notes"_qs << u"new"_qs << u"gksrmf"_qs << u"Tab"_qs << u"한글"_qs
+                                 << QString();
+    QTest::newRow("search, Enter") << u"search-notes"_qs << u"new"_qs << u"gksrmf"_qs << u"Return"_qs
+                                   << u"한글"_qs << QString();
+    QTest::newRow("search, click on a card")
+        << u"search-notes"_qs << u"new"_qs << u"gksrmf"_qs << u"click:note-spelling"_qs << u"한글"_qs
+        << u"note-title=한글 맞춤법"_qs;
+    QTest::newRow("search, click on the menu")
+        << u"search-notes"_qs << u"new"_qs << u"gksrmf"_qs << u"click:app-menu"_qs << u"한글"_qs << QString();
+    QTest::newRow("search, window loses the focus")
+        << u"search-notes"_qs << u"new"_qs << u"dkssud"_qs << u"window"_qs << u"안녕"_qs << QString();
     QTest::newRow("title, click into the link") << u"note-title"_qs << u"new"_qs << u"gksrmf"_qs
                                                 << u"click:note-url"_qs << u"한글"_qs << u"note-url="_qs;
     QTest::newRow("title, Tab") << u"note-title"_qs << u"new"_qs << u"dkssudgktpdy"_qs << u"Tab"_qs
@@ -184,21 +189,21 @@ void TestInputMethods::composition_data() {
                                               << u"BackSpace Tab"_qs << u"한그"_qs << u"note-url="_qs;
     QTest::newRow("body, click into the title") << u"note-body"_qs << u"new"_qs << u"gksrmf"_qs
                                                 << u"click:note-title"_qs << u"한글"_qs << u"note-title="_qs;
-    QTest::newRow("body, window loses the focus") << u"note-body"_qs << u"new"_qs << u"gksrmf"_qs
-                                                  << u"window"_qs << u"한글"_qs << QString();
-    QTest::newRow("link, Enter") << u"note-url"_qs << u"new"_qs << u"gksrmf"_qs << u"Return"_qs
-                                 << u"한글"_qs << u"note-title="_qs;
+    QTest::newRow("body, window loses the focus")
+        << u"note-body"_qs << u"new"_qs << u"gksrmf"_qs << u"window"_qs << u"한글"_qs << QString();
+    QTest::newRow("link, Enter") << u"note-url"_qs << u"new"_qs << u"gksrmf"_qs << u"Return"_qs << u"한글"_qs
+                                 << u"note-title="_qs;
     QTest::newRow("link, cancel") << u"note-url"_qs << u"new"_qs << u"gksrmf"_qs << u"click:cancel-note"_qs
                                   << u"한글"_qs << u"search-notes="_qs;
     QTest::newRow("body, Back closes the dialog") << u"note-body"_qs << u"new"_qs << u"gksrmf"_qs
                                                   << u"XF86Back"_qs << u"한글"_qs << u"search-notes="_qs;
     QTest::newRow("import, the import button") << u"import-json"_qs << u"new"_qs << u"gksrmf"_qs
                                                << u"click:confirm-import"_qs << u"한글"_qs << QString();
-    QTest::newRow("import, Tab") << u"import-json"_qs << u"new"_qs << u"gksrmf"_qs << u"Tab"_qs
-                                 << u"한글"_qs << QString();
+    QTest::newRow("import, Tab") << u"import-json"_qs << u"new"_qs << u"gksrmf"_qs << u"Tab"_qs << u"한글"_qs
+                                 << QString();
     // Last: the IBus Hangul engine switches to Latin letters on Escape.
-    QTest::newRow("link, Escape") << u"note-url"_qs << u"new"_qs << u"gksrmf"_qs << u"Escape"_qs
-                                  << u"한글"_qs << u"note-title="_qs;
+    QTest::newRow("link, Escape") << u"note-url"_qs << u"new"_qs << u"gksrmf"_qs << u"Escape"_qs << u"한글"_qs
+                                  << u"note-title="_qs;
 }
 
 void TestInputMethods::composition() {
@@ -220,8 +225,9 @@ void TestInputMethods::composition() {
 
     QVERIFY(xdotool({u"type"_qs, u"--delay"_qs, u"60"_qs, keys}));
     // The last syllable is still being composed when the ending comes.
-    QTRY_VERIFY2(!input->property("preeditText").toString().isEmpty(),
-                 qPrintable(u"no composition under way; the field holds "_qs + input->property("text").toString()));
+    QTRY_VERIFY2(
+        !input->property("preeditText").toString().isEmpty(),
+        qPrintable(u"no composition under way; the field holds "_qs + input->property("text").toString()));
 
     // The list follows what the search field shows, the syllable being composed included.
     if (field == u"search-notes") QTRY_COMPARE(state()->query(), expected);

@@ -12,9 +12,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QInputMethodEvent>
 #include <QFont>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
