@@ -171,6 +171,8 @@ void TestHomeView::editAndDeleteByKeyboard() {
     QTRY_VERIFY(a.find(u"note-b"_qs)->hasActiveFocus());
     QTest::keyClick(a.window, Qt::Key_Down);
     QTRY_VERIFY(a.find(u"note-c"_qs)->hasActiveFocus());
+    // The card reached with the arrow keys shows its focus ring.
+    QVERIFY(a.find(u"note-c"_qs)->property("visualFocus").toBool());
     QTest::keyClick(a.window, Qt::Key_Up);
     QTRY_VERIFY(a.find(u"note-b"_qs)->hasActiveFocus());
     QTest::keyClick(a.window, Qt::Key_Return);

@@ -172,7 +172,12 @@ Item {
                         currentIndex = index;
                         positionViewAtIndex(index, ListView.Contain);
                         const card = itemAtIndex(index);
-                        if (card) card.forceActiveFocus(Qt.TabFocusReason);
+                        if (!card) return;
+                        card.forceActiveFocus(Qt.TabFocusReason);
+                        // From one card to the next the focus arrives with "other" as its reason,
+                        // whatever reason is given here; the focus ring shows for a keyboard focus
+                        // only, so say that it is one.
+                        card.focusReason = Qt.TabFocusReason;
                     }
 
                     delegate: NoteCard {
