@@ -12,11 +12,14 @@
 #include "ui/text/composition_echo.h"
 #include "ui/theme/fonts.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
@@ -68,22 +71,65 @@ NotesApp::~NotesApp() {
 }
 
 std::unique_ptr<NotesApp> NotesApp::start() {
-    return start(std::make_shared<storage::PreferencesNoteStore>(), std::make_shared<SystemClipboard>());
+    return launch(std::make_shared<storage::PreferencesNoteStore>(), std::make_shared<SystemClipboard>(),
+                  WindowPlace(WindowPlace::defaultFilePath()));
 }
 
 std::unique_ptr<NotesApp> NotesApp::start(std::shared_ptr<storage::NoteStore> store,
                                           std::shared_ptr<TextClipboard> clipboard) {
+    return launch(std::move(store), std::move(clipboard), std::nullopt);
+}
+
+std::unique_ptr<NotesApp> NotesApp::launch(std::shared_ptr<storage::NoteStore> store,
+                                           std::shared_ptr<TextClipboard> clipboard,
+                                           std::optional<WindowPlace> place) {
     configureApplication();
     std::unique_ptr<NotesApp> app(new NotesApp());
     app->_home = new NotesHome(std::move(store), std::move(clipboard));
     // Registers the licences; nothing is read until the licence page opens.
     app->_licences = new LicenceListModel(appLicences());
     addAppImports(*app->_engine);
-    app->_engine->setInitialProperties({{u"state"_qs, QVariant::fromValue(app->_home->state())},
-                                        {u"licences"_qs, QVariant::fromValue(app->_licences)}});
+    QVariantMap properties{{u"state"_qs, QVariant::fromValue(app->_home->state())},
+                           {u"licences"_qs, QVariant::fromValue(app->_licences)}};
+    if (place) {
+        // The frame is given before the window is made, so that it opens where it was and keeps
+        // that frame once its content is in.
+        QList<QRect> screens;
+        for (const QScreen *screen : QGuiApplication::screens())
+            screens.append(screen->availableGeometry());
+        if (const QScreen *primary = QGuiApplication::primaryScreen()) {
+            screens.removeOne(primary->availableGeometry());
+            screens.prepend(primary->availableGeometry());
+        }
+        const QRect frame = place->frameToOpen(screens, QSize(1024, 768));
+        properties.insert({{u"x"_qs, frame.x()},
+                           {u"y"_qs, frame.y()},
+                           {u"width"_qs, frame.width()},
+                           {u"height"_qs, frame.height()}});
+        app->_place = std::move(place);
+    }
+    app->_engine->setInitialProperties(properties);
     app->_engine->load(QUrl(u"qrc:/qt/qml/Quillmere/qml/MainWindow.qml"_qs));
     app->_home->state()->start();
     return app;
+}
+
+bool NotesApp::finish(std::chrono::milliseconds limit) {
+    if (_place) {
+        if (const QQuickWindow *shown = window()) _place->keep(*shown);
+    }
+    NotesHomeState *state = _home->state();
+    if (!state->saving()) return true;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(state, &NotesHomeState::savingChanged, &loop, [&] {
+        if (!state->saving()) loop.quit();
+    });
+    deadline.start(limit);
+    loop.exec();
+    return !state->saving();
 }
 
 QQuickWindow *NotesApp::window() const {

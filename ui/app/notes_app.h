@@ -2,9 +2,13 @@
 
 #include "storage/note_store.h"
 
+#include "window_place.h"
+
 #include <QObject>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 class QQmlApplicationEngine;
 class QQuickWindow;
@@ -34,16 +38,25 @@ public:
                                            std::shared_ptr<TextClipboard> clipboard);
     ~NotesApp() override;
 
+    // What the program does once the last window has closed: keeps the window's place (started
+    // by start() only), then lets a write that is under way finish, waiting at most `limit`.
+    // False when a write was still under way at the limit.
+    bool finish(std::chrono::milliseconds limit);
+
     [[nodiscard]] QQuickWindow *window() const;
     [[nodiscard]] NotesHome *home() const { return _home; }
     [[nodiscard]] QQmlApplicationEngine &engine() const { return *_engine; }
 
 private:
     NotesApp();
+    static std::unique_ptr<NotesApp> launch(std::shared_ptr<storage::NoteStore> store,
+                                            std::shared_ptr<TextClipboard> clipboard,
+                                            std::optional<WindowPlace> place);
 
     std::unique_ptr<QQmlApplicationEngine> _engine;
     NotesHome *_home = nullptr;
     LicenceListModel *_licences = nullptr;
+    std::optional<WindowPlace> _place;
 };
 
 // Sets what the application object must know before any window exists: names, style, locale and

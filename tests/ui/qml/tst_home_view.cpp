@@ -19,6 +19,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -104,6 +105,7 @@ private slots:
     void searchFollowsComposition();
     void aboutAndLicencesFromMenu();
     void programStartShowsStoredNotes();
+    void finishLetsTheWriteEnd();
 };
 
 void TestHomeView::firstStartEmpty() {
@@ -400,6 +402,23 @@ void TestHomeView::programStartShowsStoredNotes() {
     QTRY_VERIFY(uitest::QmlHarness::findIn(app->window(), u"note-b"_qs));
     QCOMPARE(uitest::QmlHarness::findIn(app->window(), u"note-count"_qs)->property("text").toString(),
              u"메모 3개 / 전체 3개"_qs);
+}
+
+// What the program does after its window has closed: a write under way finishes first, within
+// the limit given.
+void TestHomeView::finishLetsTheWriteEnd() {
+    App a(exportNotesJson(threeNotes()));
+    QVERIFY(a.ready());
+    a.store->holdSaves();
+    a.click(u"delete-a"_qs);
+    a.click(u"confirm-delete"_qs);
+    QTRY_VERIFY(a.state()->saving());
+    a.window->close();
+    QVERIFY(!a.app->finish(std::chrono::milliseconds(100)));
+    QTimer::singleShot(100, a.store.get(), [store = a.store] { store->releaseSaves(); });
+    QVERIFY(a.app->finish(std::chrono::seconds(5)));
+    QVERIFY(!a.state()->saving());
+    QCOMPARE(parseNotesJson(a.store->document().value_or(QString())).size(), 2);
 }
 
 QTEST_MAIN(TestHomeView)

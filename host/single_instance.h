@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+
+// One running copy per user. The first start holds a lock in the user's runtime folder for as
+// long as it runs and listens on a local socket beside it; a second start finds the lock held,
+// asks the first over the socket to bring its window to the front, and ends. A lock or socket
+// left by a killed process never blocks a start: the lock names its process, and a lock whose
+// process is gone is taken over.
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    // folder: where the lock and the socket live (the user's runtime folder in the program).
+    explicit SingleInstance(const QString &folder);
+    ~SingleInstance() override;
+
+    static QString defaultFolder();
+
+    enum class Outcome {
+        First,     // this process is the one that runs; activationRequested() tells of later starts
+        HandedOver // another copy runs and was asked to come to the front: end this one
+    };
+    // Takes the lock, or hands over to the copy that holds it.
+    Outcome claim();
+
+signals:
+    void activationRequested();
+
+private:
+    bool listen();
+    bool askToActivate() const;
+
+    QString _socketPath;
+    QLockFile _lock;
+    std::unique_ptr<QLocalServer> _server;
+};
