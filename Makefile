@@ -3,7 +3,7 @@
 JOBS ?= 2
 FUZZ_SECONDS ?= 30
 
-.PHONY: deps run test test-dev test-asan bench fuzz screenshots clean
+.PHONY: deps run test test-dev test-asan bench fuzz screenshots package clean
 
 deps:
 	@tools/install-deps.sh
@@ -49,6 +49,13 @@ screenshots:
 	cmake --preset dev
 	cmake --build --preset dev -j$(JOBS)
 	tools/screenshots.sh build/dev
+
+# A .deb of the installed layout (bin/quillmere, the App library, desktop entry, icon, metainfo).
+package: deps
+	cmake --preset dev
+	cmake --build --preset dev -j$(JOBS)
+	cd build/dev && cpack -G DEB
+	@ls build/dev/*.deb
 
 clean:
 	rm -rf build

@@ -17,6 +17,8 @@ packages=(
   # Typing Hangul through the real input methods, each in a private X and D-Bus session.
   xvfb xauth xdotool dbus dbus-x11 libglib2.0-bin
   ibus ibus-hangul fcitx5 fcitx5-hangul fcitx5-frontend-qt6
+  # The installed program and its package: validators, the .deb's dependency list, X client calls.
+  desktop-file-utils appstream dpkg-dev python3 libx11-6
 )
 
 # Screenshots of the real window need an X server and a GL driver.

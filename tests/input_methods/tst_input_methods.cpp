@@ -1,5 +1,5 @@
 // Hangul typed through a real input method (IBus or fcitx5, started by
-// tools/input-method-session.sh) into every field of the running app, with real X key and mouse
+// tools/desktop-session.sh) into every field of the running app, with real X key and mouse
 // events from xdotool. Each row types one composition and ends it in one way, then checks what
 // every field holds: each composed syllable must end up exactly once, where it was typed.
 
@@ -91,7 +91,7 @@ private:
 };
 
 void TestInputMethods::initTestCase() {
-    QVERIFY2(!qEnvironmentVariableIsEmpty("QT_IM_MODULE"), "run through tools/input-method-session.sh");
+    QVERIFY2(!qEnvironmentVariableIsEmpty("QT_IM_MODULE"), "run through tools/desktop-session.sh");
     _store->setDocument(notes::exportNotesJson(
         {makeNote(u"spelling"_qs, u"한글 맞춤법"_qs, 20), makeNote(u"long"_qs, longTitle, 10)}));
     _app = ui::NotesApp::start(_store, std::make_shared<testsupport::RecordingClipboard>());

@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
-# Runs a program inside a private desktop session with one real input method set up for Hangul:
-# its own X display (Xvfb), its own D-Bus session, and either IBus with its Hangul engine in Hangul
-# mode or fcitx5 whose default input method is hangul. Everything lives in a temporary home that is
-# removed afterwards; nothing of the user's own session is touched.
-#   tools/input-method-session.sh ibus|fcitx5 program [arguments...]
-# The program runs with QT_IM_MODULE set for that input method and QT_QPA_PLATFORM=xcb; its exit
+# Runs a program inside a private desktop session: its own X display (Xvfb), its own D-Bus session,
+# and optionally one real input method set up for Hangul: IBus with its Hangul engine in Hangul
+# mode, or fcitx5 whose default input method is hangul. Everything lives in a temporary home that
+# is removed afterwards; nothing of the user's own session is touched.
+#   tools/desktop-session.sh none|ibus|fcitx5 program [arguments...]
+# The program runs with QT_QPA_PLATFORM=xcb (and QT_IM_MODULE set for the input method); its exit
 # code is this script's.
 set -euo pipefail
 
-method=${1:?usage: input-method-session.sh ibus|fcitx5 program [arguments...]}
+method=${1:?usage: desktop-session.sh none|ibus|fcitx5 program [arguments...]}
 shift
 case "$method" in
-ibus | fcitx5) ;;
-*) echo "input-method-session: unknown input method $method" >&2; exit 2 ;;
+none | ibus | fcitx5) ;;
+*) echo "desktop-session: unknown input method $method" >&2; exit 2 ;;
 esac
 for tool in Xvfb dbus-run-session xdotool; do
-    command -v "$tool" >/dev/null || { echo "input-method-session: $tool is missing (tools/install-deps.sh installs it)" >&2; exit 2; }
+    command -v "$tool" >/dev/null || { echo "desktop-session: $tool is missing (tools/install-deps.sh installs it)" >&2; exit 2; }
 done
 
 home=$(mktemp -d)
@@ -31,11 +31,11 @@ display=
 for n in $(seq 90 140); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
 done
-[ -n "$display" ] || { echo "input-method-session: no free X display" >&2; exit 2; }
+[ -n "$display" ] || { echo "desktop-session: no free X display" >&2; exit 2; }
 Xvfb ":$display" -screen 0 1280x900x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
-[ -e "/tmp/.X11-unix/X$display" ] || { cat "$home/xvfb.log" >&2; echo "input-method-session: Xvfb did not start" >&2; exit 2; }
+[ -e "/tmp/.X11-unix/X$display" ] || { cat "$home/xvfb.log" >&2; echo "desktop-session: Xvfb did not start" >&2; exit 2; }
 
 mkdir -p "$home/.config" "$home/run"
 chmod 700 "$home/run"
@@ -52,6 +52,7 @@ set -euo pipefail
 method=$1
 shift
 log=$HOME/input-method.log
+: >"$log"
 if [ "$method" = ibus ]; then
     gsettings set org.freedesktop.ibus.engine.hangul initial-input-mode 'hangul'
     gsettings set org.freedesktop.ibus.general preload-engines "['hangul']"
@@ -62,9 +63,9 @@ if [ "$method" = ibus ]; then
         if ibus engine hangul >/dev/null 2>&1; then ready=1; break; fi
         sleep 0.1
     done
-    [ -n "$ready" ] || { cat "$log" >&2; echo "input-method-session: IBus did not start" >&2; exit 2; }
+    [ -n "$ready" ] || { cat "$log" >&2; echo "desktop-session: IBus did not start" >&2; exit 2; }
     export QT_IM_MODULE=ibus
-else
+elif [ "$method" = fcitx5 ]; then
     mkdir -p "$XDG_CONFIG_HOME/fcitx5/conf"
     cat >"$XDG_CONFIG_HOME/fcitx5/profile" <<'PROFILE'
 [Groups/0]
@@ -96,13 +97,16 @@ CONFIG
             org.fcitx.Fcitx.Controller1.CurrentInputMethod >/dev/null 2>&1; then ready=1; break; fi
         sleep 0.1
     done
-    [ -n "$ready" ] || { cat "$log" >&2; echo "input-method-session: fcitx5 did not start" >&2; exit 2; }
+    [ -n "$ready" ] || { cat "$log" >&2; echo "desktop-session: fcitx5 did not start" >&2; exit 2; }
     export QT_IM_MODULE=fcitx
+else
+    sleep infinity &
+    daemon=$!
 fi
 status=0
 QT_QPA_PLATFORM=xcb "$@" || status=$?
 kill "$daemon" 2>/dev/null || true
 wait "$daemon" 2>/dev/null || true
-[ "$status" -eq 0 ] || { echo "input-method-session: the input method's log:" >&2; tail -n 20 "$log" >&2; }
+[ "$status" -eq 0 ] || { echo "desktop-session: the input method's log:" >&2; tail -n 20 "$log" >&2; }
 exit "$status"
 INNER

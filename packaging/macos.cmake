@@ -1,0 +1,31 @@
+# Quillmere.app for macOS 12.0 or later on x86-64: the program, App.framework in
+# Contents/Frameworks found through the run-path, the bundle's Info.plist, and signing with the
+# sandbox entitlement only.
+set_target_properties(quillmere PROPERTIES
+    OUTPUT_NAME Quillmere
+    MACOSX_BUNDLE ON
+    MACOSX_BUNDLE_INFO_PLIST ${PROJECT_SOURCE_DIR}/host/macos/Info.plist.in
+    MACOSX_BUNDLE_GUI_IDENTIFIER org.quillmere.Quillmere
+    MACOSX_BUNDLE_BUNDLE_NAME Quillmere
+    MACOSX_BUNDLE_SHORT_VERSION_STRING ${PROJECT_VERSION}
+    MACOSX_BUNDLE_BUNDLE_VERSION ${QUILLMERE_BUILD_NUMBER}
+    INSTALL_RPATH "@executable_path/../Frameworks"
+    BUILD_WITH_INSTALL_RPATH ON)
+set_target_properties(App PROPERTIES
+    FRAMEWORK ON
+    FRAMEWORK_VERSION A
+    MACOSX_FRAMEWORK_IDENTIFIER org.quillmere.Quillmere.App
+    INSTALL_NAME_DIR "@rpath")
+# The framework goes inside the bundle at build time, so the built bundle runs as it is.
+add_custom_command(TARGET quillmere POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_BUNDLE_CONTENT_DIR:quillmere>/Frameworks
+    COMMAND ${CMAKE_COMMAND} -E copy_directory $<TARGET_BUNDLE_DIR:App>
+            $<TARGET_BUNDLE_CONTENT_DIR:quillmere>/Frameworks/App.framework)
+install(TARGETS quillmere BUNDLE DESTINATION .)
+
+# Signing: an identity from the environment of the build ("-" signs ad hoc).
+set(QUILLMERE_SIGN_IDENTITY "-" CACHE STRING "codesign identity for Quillmere.app")
+install(CODE "execute_process(COMMAND codesign --force --deep --options runtime
+    --entitlements \"${PROJECT_SOURCE_DIR}/host/macos/Quillmere.entitlements\"
+    --sign \"${QUILLMERE_SIGN_IDENTITY}\" \"\${CMAKE_INSTALL_PREFIX}/Quillmere.app\"
+    COMMAND_ERROR_IS_FATAL ANY)")

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# End-to-end checks of the installed program, in a private X and D-Bus session:
+#   tools/check-installed-program.sh build-dir
+# Installs the build into a staging folder, then over a temporary config and runtime folder that
+# hold a stored document: the program starts and shows its window; the document is untouched; a
+# second start hands over and ends with 0 while the first keeps running; closing the window ends
+# the program with 0; SIGTERM right after a change ends it with 0 and the new document stored
+# whole; a start after SIGKILL is not blocked by what the killed process left.
+set -euo pipefail
+build=$(cd "${1:?usage: check-installed-program.sh build-dir}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ -z "${QUILLMERE_IN_SESSION:-}" ]; then
+    stage=$(mktemp -d)
+    trap 'rm -rf "$stage"' EXIT
+    cmake --install "$build" --prefix "$stage" >/dev/null
+    QUILLMERE_IN_SESSION=1 exec "$here/desktop-session.sh" none "$0" "$build" "$stage"
+fi
+stage=$2
+program=$stage/bin/quillmere
+config=$XDG_CONFIG_HOME/Quillmere
+document=$config/preferences.json
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+pass() { echo "PASS: $*"; }
+
+# A stored collection of 1,000 notes (1.6 MB of UTF-8, below the 2 MiB limit), written as the store
+# writes it.
+mkdir -p "$config"
+chmod 700 "$config"
+python3 - "$document" <<'PY'
+import json, sys
+notes = [{"id": f"n{i:04d}", "title": f"메모 {i}", "body": "회의 자료 정리 " * 60,
+          "updatedAt": f"2024-01-01T00:{i // 60 % 60:02d}:{i % 60:02d}.000Z"} for i in range(1000)]
+doc = json.dumps({"schemaVersion": 1, "notes": notes}, ensure_ascii=False, separators=(",", ":"))
+with open(sys.argv[1], "w", encoding="utf-8") as f:
+    json.dump({"preferences/quillmere.schema1": doc}, f, ensure_ascii=False, indent=4)
+PY
+chmod 600 "$document"
+stored_notes() {
+    python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print(len(json.loads(d["preferences/quillmere.schema1"])["notes"]))' "$document"
+}
+window_of() { # pid -> X window id of its main window, waiting up to 20 s
+    xdotool search --sync --onlyvisible --pid "$1" --name '^Quillmere$' 2>/dev/null | head -n 1
+}
+# Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
+close_window() {
+    python3 - "$1" <<'PY'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+display = x.XOpenDisplay(None)
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_char * 96)]
+event = ClientMessage()
+event.type = 33  # ClientMessage
+event.window = int(sys.argv[1])
+event.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.format = 32
+event.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XSendEvent(display, event.window, 0, 0, ctypes.byref(event))
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XFlush(display)
+PY
+}
+wait_exit() { # pid seconds: sets code to the exit code, or 124 when still running
+    local pid=$1 left=$(($2 * 10))
+    while kill -0 "$pid" 2>/dev/null && [ $left -gt 0 ]; do sleep 0.1; left=$((left - 1)); done
+    code=124
+    kill -0 "$pid" 2>/dev/null && return
+    code=0
+    wait "$pid" || code=$?
+}
+
+before=$(sha256sum "$document")
+
+# 1. Starts and shows its window; the stored document stays as it was.
+"$program" &
+first=$!
+window=$(window_of "$first")
+if [ -n "$window" ]; then pass "the program shows its window"; else fail "no window appeared"; fi
+sleep 1
+[ "$(sha256sum "$document")" = "$before" ] && pass "the stored document is untouched" || fail "the document changed"
+
+# 2. A second start hands over and ends with 0; the first keeps running.
+second=0
+timeout 20 "$program" || second=$?
+[ "$second" -eq 0 ] && pass "a second start ends with 0" || fail "a second start ended with $second"
+kill -0 "$first" 2>/dev/null && pass "the first copy keeps running" || fail "the first copy ended"
+[ "$(xdotool search --onlyvisible --name '^Quillmere$' | wc -l)" -eq 1 ] && pass "one window only" || fail "more than one window"
+
+# 3. Closing the window ends the program with 0; the document is still the same.
+[ -n "$window" ] && close_window "$window"
+wait_exit "$first" 15
+[ "$code" -eq 0 ] && pass "closing the window ends the program with 0" || fail "closing the window: exit $code"
+[ "$(sha256sum "$document")" = "$before" ] && pass "nothing written on exit" || fail "the document changed on exit"
+
+# 4. SIGTERM right after a change (a note deleted with the keyboard): ends with 0, and the new
+#    document is stored whole.
+"$program" &
+pid=$!
+window=$(window_of "$pid")
+sleep 1.5
+# A click on the app bar gives the window the focus, as it would a user's.
+xdotool mousemove --window "$window" 400 20 click 1
+sleep 0.3
+xdotool key ctrl+f Down Delete
+sleep 0.8
+# The question has no default button: Tab to "삭제" (after "취소") and press it.
+xdotool key Tab Tab space
+# Time for the keys to arrive; the write of the collection then takes a while on its worker. A
+# write held for certain is tested in-process (tst_home_view's finishLetsTheWriteEnd).
+sleep 0.2
+kill -TERM "$pid"
+wait_exit "$pid" 15
+[ "$code" -eq 0 ] && pass "SIGTERM during a save ends with 0" || fail "SIGTERM during a save: exit $code"
+count=$(stored_notes || echo "unreadable")
+[ "$count" = 999 ] && pass "the new document is stored whole (999 notes)" || fail "stored after SIGTERM: $count notes"
+
+# 5. After SIGKILL, the next start is not blocked by the killed process's lock and socket.
+"$program" &
+pid=$!
+window_of "$pid" >/dev/null
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null || true
+"$program" &
+pid=$!
+if [ -n "$(window_of "$pid")" ]; then pass "a start after SIGKILL shows its window"; else fail "a start after SIGKILL was blocked"; fi
+kill -TERM "$pid"
+wait_exit "$pid" 15
+[ "$code" -eq 0 ] && pass "and ends with 0 on SIGTERM" || fail "exit $code after SIGTERM"
+
+echo "$((11 - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]
