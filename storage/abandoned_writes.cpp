@@ -1,25 +1,25 @@
 #include "abandoned_writes.h"
 
+#include "abandoned_lock.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
 
+#include <thread>
+
 namespace storage::detail {
 namespace {
 
-// Creating a lock file and writing the owner into it takes microseconds, so an unnamed lock older
-// than this belongs to no live writer.
-constexpr int abandonedLockAgeMs = 1000;
+// Creating a lock file and naming the owner in it takes microseconds, so a lock file that nobody
+// holds and that names no owner after this long was left by a writer that died.
+constexpr std::chrono::milliseconds abandonedLockAge{1000};
+constexpr std::chrono::milliseconds pollInterval{50};
 constexpr int liveWriterWaitMs = 5000;
 
-} // namespace
-
-void clearAbandonedWrites(const QString &filePath) {
-    const QFileInfo file(filePath);
-    QLockFile lock(filePath + QStringLiteral(".lock"));
-    lock.setStaleLockTime(abandonedLockAgeMs);
-    if (!lock.tryLock(liveWriterWaitMs)) return;
+void removeTemporaryFiles(const QFileInfo &file) {
     // QSaveFile names its temporary file after the target plus a dot and six characters.
     const QRegularExpression temporary(
         QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(file.fileName())));
@@ -28,6 +28,30 @@ void clearAbandonedWrites(const QString &filePath) {
     for (const QString &entry : entries) {
         if (temporary.match(entry).hasMatch()) folder.remove(entry);
     }
+}
+
+} // namespace
+
+void clearAbandonedWrites(const QString &filePath) {
+    const QString lockPath = filePath + QStringLiteral(".lock");
+    const QString helperPath = lockPath + QStringLiteral(".rmlock");
+    QLockFile lock(lockPath);
+    // Lock files are judged by their owners (removeLockFileIfAbandoned): QLockFile's rule that any
+    // lock older than its stale time may go is off, so that age alone never takes a live writer's
+    // lock. Its rule for locks of processes that are gone still holds.
+    lock.setStaleLockTime(0);
+    const QDeadlineTimer deadline(liveWriterWaitMs);
+    for (;;) {
+        // The helper first: while it is left over, QLockFile removes no stale lock.
+        const LockFileState helper = removeLockFileIfAbandoned(helperPath, abandonedLockAge);
+        (void)removeLockFileIfAbandoned(lockPath, abandonedLockAge);
+        // A helper that nobody holds is waited for until it can be removed, so that it does not
+        // outlive this write.
+        if (helper != LockFileState::Unclaimed && lock.tryLock(0)) break;
+        if (deadline.hasExpired()) return;
+        std::this_thread::sleep_for(pollInterval);
+    }
+    removeTemporaryFiles(QFileInfo(filePath));
     lock.unlock();
 }
 

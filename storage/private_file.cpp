@@ -5,8 +5,12 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 namespace storage::detail {
 namespace {
+
+constexpr mode_t groupAndOthers = S_IRWXG | S_IRWXO;
 
 void createMissingFolders(const QString &folder) {
     QStringList missing;
@@ -29,6 +33,16 @@ void createPrivateFile(const QString &path) {
     createMissingFolders(info.absolutePath());
     QFile file(path);
     (void)file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+PrivateFileMask::PrivateFileMask()
+    : m_previous(::umask(groupAndOthers)) {
+    // Whatever else the previous mask withheld stays withheld.
+    ::umask(m_previous | groupAndOthers);
+}
+
+PrivateFileMask::~PrivateFileMask() {
+    ::umask(m_previous);
 }
 
 } // namespace storage::detail

@@ -1,13 +1,17 @@
 #include "settings_system_preferences.h"
 
 #include "abandoned_writes.h"
+#include "folder_sync.h"
 #include "private_file.h"
 #include "settings_json_format.h"
 #include "storage_error.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <csignal>
+#include <mutex>
 #include <optional>
 
 namespace storage {
@@ -29,6 +33,18 @@ void throwIfUnreadable(const QSettings &settings) {
     if (settings.status() != QSettings::NoError) throwUnreadable(settings.status() == QSettings::FormatError);
 }
 
+// A write past the file size limit (RLIMIT_FSIZE) raises SIGXFSZ, whose default action ends the
+// program on the spot. Ignored, the write fails with EFBIG instead: the previous document stays and
+// the user is told that the save failed. A handler the program installed itself stays in place.
+void ignoreFileSizeSignal() {
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    (void)::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 } // namespace
 
 std::shared_ptr<SettingsSystemPreferences> SettingsSystemPreferences::forCurrentUser() {
@@ -43,6 +59,8 @@ std::shared_ptr<SettingsSystemPreferences> SettingsSystemPreferences::forCurrent
 
 SettingsSystemPreferences::SettingsSystemPreferences(QString filePath)
     : m_filePath(std::move(filePath)) {
+    static std::once_flag fileSizeSignal;
+    std::call_once(fileSizeSignal, ignoreFileSizeSignal);
 }
 
 std::unique_ptr<QSettings> SettingsSystemPreferences::openReadable() const {
@@ -81,6 +99,9 @@ QVariantHash SettingsSystemPreferences::readAll(const QString &prefix) {
 }
 
 bool SettingsSystemPreferences::setString(const QString &name, const QString &value) {
+    // Every file the write creates is private, the lock files among them. Declared first, so that it
+    // also covers the QSettings below, which writes again when destroyed with a change pending.
+    const detail::PrivateFileMask privateFiles;
     if (!m_filePath.isEmpty()) {
         detail::createPrivateFile(m_filePath);
         detail::clearAbandonedWrites(m_filePath);
@@ -92,7 +113,14 @@ bool SettingsSystemPreferences::setString(const QString &name, const QString &va
         settings->contains(name) ? std::optional<QVariant>(settings->value(name)) : std::nullopt;
     settings->setValue(name, value);
     settings->sync();
-    if (settings->status() == QSettings::NoError) return true;
+    if (settings->status() == QSettings::NoError) {
+        // The new document has replaced the old one by a rename; until the folder is on the disk, a
+        // power cut can bring the old one back. A failure here does not fail the save: the new
+        // document is in place and every reader sees it, so a failure message would be false, and
+        // saving again could not flush the folder either.
+        if (!m_filePath.isEmpty()) (void)detail::syncFolder(QFileInfo(m_filePath).path());
+        return true;
+    }
 
     // QSettings keeps an unwritten change in its per-process cache of the file, would show it to
     // the next reader and write it out with the next change. Put the stored value back.

@@ -23,8 +23,11 @@ public:
     [[nodiscard]] static std::shared_ptr<SettingsSystemPreferences> forCurrentUser();
 
     // A store kept in the given file. Missing folders are created readable by the owner only, and
-    // the file itself is created with mode 0600 before anything is written to it; a write replaces
-    // the file atomically, so the file always holds either the previous or the new entries.
+    // the file itself, like the lock files beside it, is created with mode 0600 before anything is
+    // written to it; a write replaces the file atomically, so the file always holds either the
+    // previous or the new entries, and flushes the folder so that the new ones outlast a power cut.
+    // The first store made in the process ignores SIGXFSZ (unless the program handles it), so that
+    // a write beyond the file size limit fails instead of ending the program.
     explicit SettingsSystemPreferences(QString filePath);
 
     [[nodiscard]] QVariantHash readAll(const QString &prefix) override;

@@ -3,18 +3,24 @@
 
 #include "note_fixtures.h"
 #include "notes/notes.h"
+#include "storage/folder_sync.h"
 #include "storage/preferences.h"
 #include "storage/preferences_note_store.h"
 #include "storage/settings_system_preferences.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -82,10 +88,10 @@ notes::NoteList largeNotes() {
 }
 
 // Lowers the file size limit for as long as it lives, as a full disk would, and restores it after.
+// The store itself keeps SIGXFSZ from ending the process.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
         ::getrlimit(RLIMIT_FSIZE, &m_saved);
         rlimit lowered = m_saved;
         lowered.rlim_cur = bytes;
@@ -102,7 +108,71 @@ private:
     bool m_active = false;
 };
 
+// What a writer left in a lock file: nothing at all (Absent), an empty file (it died before naming
+// itself), or a name: of a process that has ended, or of this very process but from before the
+// machine last started.
+enum class Leftover { Absent, Empty, DeadWriter, WriterBeforeBoot };
+
+// How a lock file belongs to a live writer: held by a QLockFile in this process, or naming a running
+// program (made by hand, so nobody holds it the way QLockFile does).
+enum class LiveWriter { InThisProcess, RunningProgram };
+
+QString programName() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+// A lock file as QLockFile writes it: process number, program, host, machine and boot identifiers.
+QByteArray lockOwner(qint64 pid, const QString &program,
+                     const QByteArray &bootId = QSysInfo::bootUniqueId()) {
+    return QByteArray::number(pid) + '\n' + program.toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() +
+           '\n' + QSysInfo::machineUniqueId() + '\n' + bootId + '\n';
+}
+
+// The number of a process that has run and ended.
+qint64 endedProcess() {
+    QProcess process;
+    process.start(QStandardPaths::findExecutable(u"true"_qs), {});
+    if (!process.waitForStarted()) return 0;
+    const qint64 pid = process.processId();
+    return process.waitForFinished() ? pid : 0;
+}
+
+QByteArray leftoverContents(Leftover leftover) {
+    switch (leftover) {
+    case Leftover::Absent:
+        return {};
+    case Leftover::Empty:
+        return QByteArray("");
+    case Leftover::DeadWriter:
+        return lockOwner(endedProcess(), programName());
+    case Leftover::WriterBeforeBoot:
+        return lockOwner(QCoreApplication::applicationPid(), programName(),
+                         "00000000-0000-0000-0000-000000000000");
+    }
+    return {};
+}
+
+bool setAge(const QString &path, int seconds) {
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) &&
+           file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-seconds),
+                            QFileDevice::FileModificationTime);
+}
+
+// Leaves the file as a killed writer would have; an absent leftover leaves nothing.
+bool leave(const QString &path, Leftover leftover, int ageSeconds) {
+    if (leftover == Leftover::Absent) return true;
+    return writeBytes(path, leftoverContents(leftover)) && setAge(path, ageSeconds);
+}
+
+// Long enough to be abandoned by any rule short of QLockFile's 30 seconds, which the saves of these
+// tests must not need to wait for.
+constexpr int oldLockAgeSeconds = 10;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Leftover)
+Q_DECLARE_METATYPE(LiveWriter)
 
 class TestSettingsSystemPreferences : public QObject {
     Q_OBJECT
@@ -300,6 +370,112 @@ private slots:
         load = loadNow();
         QCOMPARE(describe(load->error), u"none"_qs);
         QCOMPARE(firstDifference(awkwardNotes(), *load->value), QString());
+    }
+
+    void abandonedLocksAreClearedBeforeASave_data() {
+        QTest::addColumn<Leftover>("lock");
+        QTest::addColumn<Leftover>("helper");
+        QTest::addColumn<int>("ageSeconds");
+        QTest::newRow("empty lock") << Leftover::Empty << Leftover::Absent << 0;
+        QTest::newRow("empty helper") << Leftover::Absent << Leftover::Empty << 0;
+        QTest::newRow("empty lock and helper") << Leftover::Empty << Leftover::Empty << 0;
+        QTest::newRow("old empty lock and helper") << Leftover::Empty << Leftover::Empty << oldLockAgeSeconds;
+        QTest::newRow("lock of a dead writer") << Leftover::DeadWriter << Leftover::Absent << 0;
+        QTest::newRow("empty lock, helper of a dead writer") << Leftover::Empty << Leftover::DeadWriter << 0;
+        QTest::newRow("lock and helper of dead writers") << Leftover::DeadWriter << Leftover::DeadWriter << 0;
+        QTest::newRow("lock and helper from before the machine started")
+            << Leftover::WriterBeforeBoot << Leftover::WriterBeforeBoot << 0;
+    }
+
+    // What two crashes in a row can leave: the writers' lock and the helper lock that QLockFile
+    // takes to remove a stale one. QLockFile alone would wait up to 30 seconds for either to age.
+    void abandonedLocksAreClearedBeforeASave() {
+        QFETCH(Leftover, lock);
+        QFETCH(Leftover, helper);
+        QFETCH(int, ageSeconds);
+        QCOMPARE(describe(saveNow(smallNotes())), u"none"_qs);
+        QVERIFY(leave(m_path + u".lock"_qs, lock, ageSeconds));
+        QVERIFY(leave(m_path + u".lock.rmlock"_qs, helper, ageSeconds));
+
+        // saveNow() gives up after 20 seconds, well before QLockFile's own 30.
+        QCOMPARE(describe(saveNow(awkwardNotes())), u"none"_qs);
+        QCOMPARE(folderEntries(), QStringList{u"preferences.json"_qs});
+        restart();
+        const auto load = loadNow();
+        QCOMPARE(describe(load->error), u"none"_qs);
+        QCOMPARE(firstDifference(awkwardNotes(), *load->value), QString());
+    }
+
+    void liveWritersLocksAreLeftAlone_data() {
+        QTest::addColumn<LiveWriter>("writer");
+        QTest::addColumn<bool>("onHelper");
+        QTest::newRow("lock held in this process") << LiveWriter::InThisProcess << false;
+        QTest::newRow("lock naming a running program") << LiveWriter::RunningProgram << false;
+        QTest::newRow("helper held in this process") << LiveWriter::InThisProcess << true;
+        QTest::newRow("helper naming a running program") << LiveWriter::RunningProgram << true;
+    }
+
+    // A live writer's lock holds the save up until that writer is done, however old the lock is; a
+    // live writer's helper lock is not in the save's way, with an abandoned lock beside it.
+    void liveWritersLocksAreLeftAlone() {
+        QFETCH(LiveWriter, writer);
+        QFETCH(bool, onHelper);
+        QCOMPARE(describe(saveNow(smallNotes())), u"none"_qs);
+        const QString live = m_path + (onHelper ? u".lock.rmlock"_qs : u".lock"_qs);
+
+        QLockFile heldHere(live);
+        QProcess running;
+        const auto stopRunning = qScopeGuard([&running] {
+            running.kill();
+            (void)running.waitForFinished();
+        });
+        if (writer == LiveWriter::InThisProcess) {
+            QVERIFY(heldHere.tryLock(0));
+        } else {
+            running.start(QStandardPaths::findExecutable(u"sleep"_qs), {u"60"_qs});
+            QVERIFY(running.waitForStarted());
+            QVERIFY(writeBytes(live, lockOwner(running.processId(), u"sleep"_qs)));
+        }
+        QVERIFY(setAge(live, oldLockAgeSeconds));
+        if (onHelper) QVERIFY(leave(m_path + u".lock"_qs, Leftover::Empty, oldLockAgeSeconds));
+        const QByteArray liveContents = readBytes(live);
+        const ino_t liveFile = status(live).inode;
+
+        const auto save = start(m_store.save(awkwardNotes()));
+        if (onHelper) {
+            QVERIFY(waitFor(save));
+            QCOMPARE(describe(save->error), u"none"_qs);
+        } else {
+            // Nothing but the lock holds this save up; a lock taken by its age would already be gone.
+            QTest::qWait(500);
+            QVERIFY(!save->done);
+        }
+        QCOMPARE(status(live).inode, liveFile);
+        QCOMPARE(readBytes(live), liveContents);
+
+        // The writer is done with it.
+        if (writer == LiveWriter::InThisProcess)
+            heldHere.unlock();
+        else
+            QVERIFY(QFile::remove(live));
+        QVERIFY(waitFor(save));
+        QCOMPARE(describe(save->error), u"none"_qs);
+        QCOMPARE(folderEntries(), QStringList{u"preferences.json"_qs});
+    }
+
+    void syncFolderReportsWhatItCannotFlush_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("flushed");
+        QTest::newRow("the store's folder") << u"config/Quillmere"_qs << true;
+        QTest::newRow("a missing folder") << u"config/missing"_qs << false;
+        QTest::newRow("a file") << u"config/Quillmere/preferences.json"_qs << false;
+    }
+
+    void syncFolderReportsWhatItCannotFlush() {
+        QFETCH(QString, path);
+        QFETCH(bool, flushed);
+        QCOMPARE(describe(saveNow(smallNotes())), u"none"_qs);
+        QCOMPARE(storage::detail::syncFolder(m_dir->filePath(path)), flushed);
     }
 
     void folderThatCannotBeCreated() {

@@ -12,13 +12,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <cstdio>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using storage::Preferences;
 using storage::PreferencesNoteStore;
@@ -33,9 +38,11 @@ namespace {
 const QString saveChildArgument = u"--save-child"_qs;
 const QString loadChildArgument = u"--load-child"_qs;
 const QString churnChildArgument = u"--churn-child"_qs;
+const QString oversizedSaveChildArgument = u"--oversized-save-child"_qs;
 
 constexpr int crashRounds = 100;
 constexpr int maxKillDelayMs = 40;
+constexpr rlim_t childFileSizeLimit = 64 * 1024;
 
 // The collection the persistence test writes in one process and reads in another.
 notes::NoteList persistedNotes() {
@@ -62,6 +69,19 @@ notes::NoteList churnNotes(int round, int save) {
                                        qint64(save) * 1000 + i,
                                        QString(bodyLength, QChar(u'가' + (save + i) % 100))));
     }
+    return list;
+}
+
+notes::NoteList smallNotes() {
+    return {fixtures::makeNote(u"small"_qs, u"작은 메모"_qs, 1, u"내용"_qs)};
+}
+
+// About 900 KB, far beyond the file size limit of the oversized-save child.
+notes::NoteList largeNotes() {
+    notes::NoteList list;
+    for (int i = 0; i < 20; ++i)
+        list.append(
+            fixtures::makeNote(QStringLiteral("large-%1").arg(i), u"큰 메모"_qs, i, QString(15000, u'가')));
     return list;
 }
 
@@ -97,8 +117,10 @@ int loadChild() {
     return 0;
 }
 
-// Saves ever new collections until it is killed, and tells the parent after each one.
+// Saves ever new collections until it is killed, and tells the parent after each one. Runs under a
+// umask of 000, so that whatever the store creates is private only if the store makes it so.
 int churnChild(int round) {
+    ::umask(0);
     installCurrentUserStore();
     PreferencesNoteStore store;
     for (int save = 1;; ++save) {
@@ -110,6 +132,43 @@ int churnChild(int round) {
         std::fprintf(stdout, "%d\n", save);
         std::fflush(stdout);
     }
+}
+
+// Saves a collection larger than the file size limit: the save must fail with the store's error and
+// the process must live on to say so.
+int oversizedSaveChild() {
+    // As in any program that has not asked otherwise: a write past the limit raises SIGXFSZ, whose
+    // default action ends the process. The test process may have set it aside; the child may not.
+    std::signal(SIGXFSZ, SIG_DFL);
+    installCurrentUserStore();
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = childFileSizeLimit;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        std::fprintf(stderr, "could not lower the file size limit\n");
+        return 1;
+    }
+    PreferencesNoteStore store;
+    const auto save = start(store.save(largeNotes()));
+    if (!waitFor(save)) {
+        std::fprintf(stderr, "save did not finish\n");
+        return 1;
+    }
+    const QString expected = u"StorageError: "_qs + QString::fromUtf16(storage::settingsWriteFailedMessage);
+    if (describe(save->error) != expected) {
+        std::fprintf(stderr, "save ended with: %s\n", qPrintable(describe(save->error)));
+        return 1;
+    }
+    return 0;
+}
+
+QStringList storeFolderEntries(const QString &folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+mode_t permissions(const QString &path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
 } // namespace
@@ -132,12 +191,22 @@ private:
         child.setProcessEnvironment(childEnvironment());
         child.start(QCoreApplication::applicationFilePath(), {argument});
         if (!child.waitForFinished(60000)) return u"did not finish"_qs;
-        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-            return QString::fromLocal8Bit(child.readAllStandardError());
+        const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
+        if (child.exitStatus() != QProcess::NormalExit)
+            return QStringLiteral("ended by signal %1: %2").arg(child.exitCode()).arg(errors);
+        if (child.exitCode() != 0)
+            return QStringLiteral("exit code %1: %2").arg(child.exitCode()).arg(errors);
         return {};
     }
 
     QString storeFile() const { return m_configHome->filePath(u"Quillmere/preferences.json"_qs); }
+    QString storeFolder() const { return m_configHome->filePath(u"Quillmere"_qs); }
+
+    // As a fresh process would: a new shared instance over a new backend on the store file.
+    static void useStore(const QString &file) {
+        Preferences::resetForTesting();
+        Preferences::installBackend(std::make_shared<SettingsSystemPreferences>(file));
+    }
 
     // The process that holds the writers' lock on the file (its lock file names it first), or 0.
     qint64 lockHolder() const {
@@ -163,19 +232,23 @@ private slots:
         qInfo("kill timing seed: %u", seed);
         QRandomGenerator random(seed);
 
-        Preferences::resetForTesting();
-        Preferences::installBackend(std::make_shared<SettingsSystemPreferences>(storeFile()));
+        useStore(storeFile());
         PreferencesNoteStore store;
         static const QRegularExpression marker(u"^round (\\d+) save (\\d+)$"_qs);
 
         int killsWhileWriting = 0;
+        qint64 slowestFirstSaveMs = 0;
         for (int round = 0; round < crashRounds; ++round) {
             QProcess child;
             child.setProcessEnvironment(childEnvironment());
+            QElapsedTimer sinceStart;
+            sinceStart.start();
             child.start(QCoreApplication::applicationFilePath(),
                         {churnChildArgument, QString::number(round)});
             // Once the child has stored its first collection of the round, kill it at a random moment.
             QVERIFY2(child.waitForReadyRead(20000), "the child stored nothing");
+            // Start-up included; the first save is the one that meets what the last kill left.
+            slowestFirstSaveMs = std::max(slowestFirstSaveMs, sinceStart.elapsed());
             const int firstSave = child.readLine().trimmed().toInt();
             QCOMPARE(firstSave, 1);
             QTest::qSleep(int(random.bounded(maxKillDelayMs + 1)));
@@ -184,13 +257,20 @@ private slots:
             child.kill();
             QVERIFY(child.waitForFinished(30000));
             killsWhileWriting += lockHolder() == pid ? 1 : 0;
+            // The child ran under umask 000: the document, its lock and any temporary file are
+            // private all the same.
+            for (const QString &entry : storeFolderEntries(storeFolder())) {
+                const QString path = storeFolder() + u'/' + entry;
+                QVERIFY2(
+                    permissions(path) == 0600,
+                    qPrintable(QStringLiteral("%1 has mode %2").arg(entry).arg(permissions(path), 0, 8)));
+            }
             int lastReported = firstSave;
             for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
                 lastReported = line.isEmpty() ? lastReported : line.toInt();
 
             // A fresh process state: a new shared instance that reads the file again.
-            Preferences::resetForTesting();
-            Preferences::installBackend(std::make_shared<SettingsSystemPreferences>(storeFile()));
+            useStore(storeFile());
             const auto load = start(store.load());
             QVERIFY(waitFor(load));
             QCOMPARE(describe(load->error), u"none"_qs);
@@ -207,6 +287,7 @@ private slots:
             QCOMPARE(firstDifference(churnNotes(round, save), loaded), QString());
         }
         qInfo("killed while holding the write lock: %d of %d rounds", killsWhileWriting, crashRounds);
+        qInfo("slowest start and first save after a kill: %lld ms", slowestFirstSaveMs);
         // Kills that all landed between writes would prove little.
         QVERIFY(killsWhileWriting > 0);
 
@@ -214,9 +295,24 @@ private slots:
         const auto save = start(store.save(churnNotes(crashRounds, 1)));
         QVERIFY(waitFor(save));
         QCOMPARE(describe(save->error), u"none"_qs);
-        const QStringList entries = QDir(QFileInfo(storeFile()).path())
-                                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        QCOMPARE(entries, QStringList{u"preferences.json"_qs});
+        QCOMPARE(storeFolderEntries(storeFolder()), QStringList{u"preferences.json"_qs});
+    }
+
+    void oversizedSaveFailsAndTheProcessLives() {
+        useStore(storeFile());
+        PreferencesNoteStore store;
+        const auto save = start(store.save(smallNotes()));
+        QVERIFY(waitFor(save));
+        QCOMPARE(describe(save->error), u"none"_qs);
+        QFile file(storeFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        QCOMPARE(runChild(oversizedSaveChildArgument), QString());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(storeFolderEntries(storeFolder()), QStringList{u"preferences.json"_qs});
     }
 };
 
@@ -225,6 +321,7 @@ int main(int argc, char **argv) {
     const QStringList arguments = app.arguments();
     if (arguments.size() == 2 && arguments.at(1) == saveChildArgument) return saveChild();
     if (arguments.size() == 2 && arguments.at(1) == loadChildArgument) return loadChild();
+    if (arguments.size() == 2 && arguments.at(1) == oversizedSaveChildArgument) return oversizedSaveChild();
     if (arguments.size() == 3 && arguments.at(1) == churnChildArgument)
         return churnChild(arguments.at(2).toInt());
     TestStorageProcesses test;
