@@ -15,7 +15,7 @@ run() {
     "$build/fuzz/$name" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
         -print_final_stats=1 -artifact_prefix="$build/fuzz-" "$work" >"$log" 2>&1
     local status=$?
-    grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|==[0-9]+==ERROR|SUMMARY)' "$log"
+    grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|==[0-9]+==ERROR|SUMMARY)' "$log"
     if [ "$status" -ne 0 ]; then
         echo "$name failed (exit $status); the whole output is in $log"
         tail -40 "$log"
@@ -24,5 +24,6 @@ run() {
 }
 run fuzz_parse_notes_json parse
 run fuzz_url_and_search url
+run fuzz_settings_file settings
 [ "$failed" -eq 0 ] && echo "fuzzers: no failures"
 exit "$failed"
