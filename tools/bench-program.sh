@@ -12,8 +12,13 @@
 #   just before it was launched.
 # peak: /usr/bin/time's maximum resident set size of that probe, and of the program itself
 #   (host/quillmere) left running for SETTLE seconds (default 3) and then ended.
+# installed: the program installed with `cmake --install` into a staging folder, under Xvfb: its
+#   start is the time until one pixel inside the first card's place shows the card
+#   (tools/first-card-shown.py; the window is placed at the screen's corner through window.ini),
+#   its peak as for the program above.
 set -euo pipefail
 export LC_ALL=C
+here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "${1:-}" = --inside-x11 ]; then
     inside_x11=1
@@ -43,15 +48,24 @@ probe() {
 
 # The program itself, ended after $settle seconds: its peak memory only.
 program() {
-    local platform=$1 what=$2 config=$3 out=$work/run peak
+    local platform=$1 what=$2 config=$3 binary=${4:-$build/host/quillmere} out=$work/run peak
     (
         export XDG_CONFIG_HOME=$config
-        exec /usr/bin/time -v -o "$out.time" timeout -s TERM "$settle" "$build/host/quillmere" \
+        exec /usr/bin/time -v -o "$out.time" timeout -s TERM "$settle" "$binary" \
             >/dev/null 2>"$out.stderr"
     ) || true
     peak=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$out.time")
     [ -n "$peak" ] || { echo "$platform $what: no peak memory" >&2; cat "$out.stderr" "$out.time" >&2; exit 1; }
     echo "$platform $what - $peak" >>"$samples"
+}
+
+# The installed program's start, seen on the screen: appends "platform what start_ms -".
+installed() {
+    local platform=$1 what=$2 config=$3 shown
+    shown=$(XDG_CONFIG_HOME=$config python3 "$here/first-card-shown.py" 90 300 "$work/stage/bin/quillmere" |
+        awk '$1 == "shown-after-ms" { print $2 }')
+    [ -n "$shown" ] || { echo "$platform $what: the first card never showed" >&2; exit 1; }
+    echo "$platform $what $shown -" >>"$samples"
 }
 
 # Every measurement of one platform, the first round not counted.
@@ -64,6 +78,10 @@ measure() {
         probe "$platform" unbroken "$work/unbroken" "$build/bench/ui/start_probe"
         program "$platform" program-korean "$work/korean"
         program "$platform" program-unbroken "$work/unbroken"
+        if [ "$platform" != offscreen ]; then
+            installed "$platform" installed-korean "$work/korean"
+            program "$platform" installed-korean-peak "$work/korean" "$work/stage/bin/quillmere"
+        fi
         samples=$work/samples
     done
 }
@@ -82,7 +100,10 @@ samples=$work/samples
 : >"$samples"
 for collection in korean unbroken; do
     XDG_CONFIG_HOME=$work/$collection "$build/bench/ui/seed_notes" "$collection" >/dev/null
+    # Every start opens the window at the screen's corner, where first-card-shown.py looks.
+    printf '[window]\nframe=@Rect(0 0 1024 768)\n' >"$work/$collection/Quillmere/window.ini"
 done
+cmake --install "$build" --prefix "$work/stage" >/dev/null
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores; $runs runs"
 QT_QPA_PLATFORM=offscreen measure offscreen
@@ -106,7 +127,7 @@ function range(list, format,    n, a, i, lo, hi) {
     key = $1 SUBSEP $2
     if (!(key in seen)) { seen[key] = 1; order[++count] = key }
     if ($3 != "-") start[key] = start[key] " " $3
-    peak[key] = peak[key] " " $4 / 1024
+    if ($4 != "-") peak[key] = peak[key] " " $4 / 1024
 }
 END {
     print "| platform | what | start to list frame, ms (median, range) | over floor (goal <= 150) | peak MiB (median, range) | over floor (goal <= 40) |"
@@ -115,8 +136,8 @@ END {
         split(order[i], k, SUBSEP); floor = k[1] SUBSEP "floor"
         s = start[order[i]] == "" ? "-" : sprintf("%.0f (%s)", median(start[order[i]]), range(start[order[i]], "%.0f"))
         ds = (start[order[i]] == "" || k[2] == "floor") ? "" : sprintf("%+.0f", median(start[order[i]]) - median(start[floor]))
-        m = sprintf("%.1f (%s)", median(peak[order[i]]), range(peak[order[i]], "%.1f"))
-        dm = k[2] == "floor" ? "" : sprintf("%+.1f", median(peak[order[i]]) - median(peak[floor]))
+        m = peak[order[i]] == "" ? "-" : sprintf("%.1f (%s)", median(peak[order[i]]), range(peak[order[i]], "%.1f"))
+        dm = (k[2] == "floor" || peak[order[i]] == "") ? "" : sprintf("%+.1f", median(peak[order[i]]) - median(peak[floor]))
         printf "| %s | %s | %s | %s | %s | %s |\n", k[1], k[2], s, ds, m, dm
     }
 }' "$samples"
