@@ -4,8 +4,8 @@
     first-card-shown.py X Y program [arguments...]
 
 Watches one pixel of the X screen at (X, Y), inside where the first card appears, from just before
-the program is launched; the first time that pixel is neither black (no window yet) nor the window's
-background colour (the loading view), the card is on screen. Prints "shown-after-ms <ms>", then
+the program is launched; the first time that pixel has the card's fill colour, the card is on
+screen (an empty window, the loading view and the page behind the cards have other colours). Prints "shown-after-ms <ms>", then
 ends the program with SIGTERM and waits for it. Reads the screen through libX11 only, so it runs
 beside the program without disturbing it; one look takes well under a millisecond.
 """
@@ -14,7 +14,7 @@ import subprocess
 import sys
 import time
 
-BACKGROUND = 0xF7F9FF  # Theme.background
+CARD = 0xF1F3F9  # Theme.surfaceContainerLow, a card's fill
 TIMEOUT_S = 30
 
 x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
@@ -47,7 +47,7 @@ def main():
     shown = None
     while time.monotonic() - started < TIMEOUT_S and program.poll() is None:
         value = pixel()
-        if value not in (0, BACKGROUND):
+        if all(abs((value >> shift & 0xFF) - (CARD >> shift & 0xFF)) <= 2 for shift in (0, 8, 16)):
             shown = time.monotonic()
             break
         time.sleep(0.001)
