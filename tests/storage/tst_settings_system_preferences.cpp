@@ -75,18 +75,6 @@ notes::NoteList awkwardNotes() {
             fixtures::makeNote(u"n2"_qs, u"@ByteArray(abc)"_qs, 7, u"@Variant(x)"_qs)};
 }
 
-notes::NoteList smallNotes() {
-    return {fixtures::makeNote(u"small"_qs, u"작은 메모"_qs, 1, u"내용"_qs)};
-}
-
-notes::NoteList largeNotes() {
-    notes::NoteList list;
-    for (int i = 0; i < 20; ++i)
-        list.append(
-            fixtures::makeNote(QStringLiteral("large-%1").arg(i), u"큰 메모"_qs, i, QString(15000, u'가')));
-    return list;
-}
-
 // Lowers the file size limit for as long as it lives, as a full disk would, and restores it after.
 // The store itself keeps SIGXFSZ from ending the process.
 class FileSizeLimit {
@@ -318,7 +306,7 @@ private slots:
         QCOMPARE(describe(load->error), error);
 
         // Writing would drop whatever the file holds besides the notes: refused as well.
-        QVERIFY(describe(saveNow(smallNotes())).startsWith(u"StorageError: "_qs));
+        QVERIFY(describe(saveNow(fixtures::smallNotes())).startsWith(u"StorageError: "_qs));
         if (!contents.isEmpty()) QCOMPARE(readBytes(m_path), contents);
 
         // Asking again in the same process, as the retry button does, meets the same error.
@@ -330,7 +318,7 @@ private slots:
         const mode_t previousMask = ::umask(0);
         const auto restoreMask = qScopeGuard([previousMask] { ::umask(previousMask); });
 
-        QCOMPARE(describe(saveNow(smallNotes())), u"none"_qs);
+        QCOMPARE(describe(saveNow(fixtures::smallNotes())), u"none"_qs);
         const FileStatus first = status(m_path);
         QCOMPARE(first.mode, mode_t(0600));
         QCOMPARE(status(QFileInfo(m_path).path()).mode, mode_t(0700));
@@ -345,12 +333,13 @@ private slots:
     }
 
     void failedWriteLeavesThePreviousFile() {
-        QCOMPARE(describe(saveNow(smallNotes())), u"none"_qs);
+        QCOMPARE(describe(saveNow(fixtures::smallNotes())), u"none"_qs);
         const QByteArray before = readBytes(m_path);
         {
             FileSizeLimit limit(64 * 1024);
             QVERIFY(limit.active());
-            QCOMPARE(describe(saveNow(largeNotes())), storageError(storage::settingsWriteFailedMessage));
+            QCOMPARE(describe(saveNow(fixtures::largeNotes())),
+                     storageError(storage::settingsWriteFailedMessage));
         }
         QCOMPARE(readBytes(m_path), before);
         QCOMPARE(folderEntries(), QStringList{u"preferences.json"_qs});
@@ -358,11 +347,11 @@ private slots:
         // Neither this process nor a fresh one sees the refused document.
         auto load = loadNow();
         QCOMPARE(describe(load->error), u"none"_qs);
-        QCOMPARE(firstDifference(smallNotes(), *load->value), QString());
+        QCOMPARE(firstDifference(fixtures::smallNotes(), *load->value), QString());
         restart();
         load = loadNow();
         QCOMPARE(describe(load->error), u"none"_qs);
-        QCOMPARE(firstDifference(smallNotes(), *load->value), QString());
+        QCOMPARE(firstDifference(fixtures::smallNotes(), *load->value), QString());
 
         // The next write stores its own document, not the refused one.
         QCOMPARE(describe(saveNow(awkwardNotes())), u"none"_qs);
@@ -393,7 +382,7 @@ private slots:
         QFETCH(Leftover, lock);
         QFETCH(Leftover, helper);
         QFETCH(int, ageSeconds);
-        QCOMPARE(describe(saveNow(smallNotes())), u"none"_qs);
+        QCOMPARE(describe(saveNow(fixtures::smallNotes())), u"none"_qs);
         QVERIFY(leave(m_path + u".lock"_qs, lock, ageSeconds));
         QVERIFY(leave(m_path + u".lock.rmlock"_qs, helper, ageSeconds));
 
@@ -420,7 +409,7 @@ private slots:
     void liveWritersLocksAreLeftAlone() {
         QFETCH(LiveWriter, writer);
         QFETCH(bool, onHelper);
-        QCOMPARE(describe(saveNow(smallNotes())), u"none"_qs);
+        QCOMPARE(describe(saveNow(fixtures::smallNotes())), u"none"_qs);
         const QString live = m_path + (onHelper ? u".lock.rmlock"_qs : u".lock"_qs);
 
         QLockFile heldHere(live);
@@ -474,7 +463,7 @@ private slots:
     void syncFolderReportsWhatItCannotFlush() {
         QFETCH(QString, path);
         QFETCH(bool, flushed);
-        QCOMPARE(describe(saveNow(smallNotes())), u"none"_qs);
+        QCOMPARE(describe(saveNow(fixtures::smallNotes())), u"none"_qs);
         QCOMPARE(storage::detail::syncFolder(m_dir->filePath(path)), flushed);
     }
 
@@ -482,7 +471,8 @@ private slots:
         const QString blocked = QFileInfo(m_path).path();
         QVERIFY(QDir().mkpath(QFileInfo(blocked).path()) && writeBytes(blocked, "not a folder"));
 
-        QCOMPARE(describe(saveNow(smallNotes())), storageError(storage::settingsWriteFailedMessage));
+        QCOMPARE(describe(saveNow(fixtures::smallNotes())),
+                 storageError(storage::settingsWriteFailedMessage));
         const auto load = loadNow();
         QCOMPARE(describe(load->error), u"none"_qs);
         QVERIFY(load->value->isEmpty());

@@ -72,19 +72,6 @@ notes::NoteList churnNotes(int round, int save) {
     return list;
 }
 
-notes::NoteList smallNotes() {
-    return {fixtures::makeNote(u"small"_qs, u"작은 메모"_qs, 1, u"내용"_qs)};
-}
-
-// About 900 KB, far beyond the file size limit of the oversized-save child.
-notes::NoteList largeNotes() {
-    notes::NoteList list;
-    for (int i = 0; i < 20; ++i)
-        list.append(
-            fixtures::makeNote(QStringLiteral("large-%1").arg(i), u"큰 메모"_qs, i, QString(15000, u'가')));
-    return list;
-}
-
 void installCurrentUserStore() {
     Preferences::resetForTesting();
     Preferences::installBackend(SettingsSystemPreferences::forCurrentUser());
@@ -149,7 +136,7 @@ int oversizedSaveChild() {
         return 1;
     }
     PreferencesNoteStore store;
-    const auto save = start(store.save(largeNotes()));
+    const auto save = start(store.save(fixtures::largeNotes()));
     if (!waitFor(save)) {
         std::fprintf(stderr, "save did not finish\n");
         return 1;
@@ -301,7 +288,7 @@ private slots:
     void oversizedSaveFailsAndTheProcessLives() {
         useStore(storeFile());
         PreferencesNoteStore store;
-        const auto save = start(store.save(smallNotes()));
+        const auto save = start(store.save(fixtures::smallNotes()));
         QVERIFY(waitFor(save));
         QCOMPARE(describe(save->error), u"none"_qs);
         QFile file(storeFile());

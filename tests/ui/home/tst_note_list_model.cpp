@@ -109,9 +109,9 @@ void TestNoteListModel::rolesAndBounds() {
 // A list given as ids, each note titled "<id><version>" so that a changed note can be told apart.
 namespace {
 
-NoteList listOf(const QString &spec) {
+NoteList listOf(const QString &ids) {
     NoteList notes;
-    for (const QString &item : spec.split(u' ', Qt::SkipEmptyParts))
+    for (const QString &item : ids.split(u' ', Qt::SkipEmptyParts))
         notes.append(makeNote(item.left(1), item, item.size() > 1 ? 2 : 1));
     return notes;
 }
