@@ -86,6 +86,21 @@ const std::map<std::string, std::function<void(Gallery &)>> states = {
          g.harness.paste(fixtures::koreanDocument().left(1500));
          g.harness.click(g.item("confirm-import"));
      }},
+    // A whole collection pasted, then a stretch in the middle selected with the keyboard.
+    {"import-large",
+     [](Gallery &g) {
+         auto *dialog = new ui::ImportDialog([&g](notes::NoteList) { return g.gate.wait(); });
+         g.controller.reset(dialog);
+         g.open(QStringLiteral("ImportDialogView"), QStringLiteral("dialog"), dialog);
+         QQuickItem *field = g.item("import-json");
+         g.harness.click(field);
+         const QString document = fixtures::koreanDocument();
+         g.harness.paste(document);
+         field->setProperty("cursorPosition", int(document.size() / 2));
+         for (int i = 0; i < 3; ++i)
+             g.harness.key(Qt::Key_Down, Qt::ShiftModifier);
+         g.harness.key(Qt::Key_End, Qt::ShiftModifier);
+     }},
 };
 
 } // namespace

@@ -17,10 +17,6 @@ FocusScope {
     property string errorText
     property int minimumLines: 3
     property int maximumLines: 6
-    // Skips optional glyph shaping, kerning and tracking. For a field that may hold a whole
-    // document this roughly halves the time to lay out one long line; a script that needs shaping
-    // still gets it.
-    property bool plainLayout: false
     readonly property alias input: input
     readonly property int count: limiter.count
 
@@ -101,13 +97,7 @@ FocusScope {
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap
                 textFormat: TextEdit.PlainText
-                font: Qt.font({
-                    family: Theme.bodyLarge.font.family,
-                    pixelSize: Theme.bodyLarge.font.pixelSize,
-                    letterSpacing: root.plainLayout ? 0 : Theme.bodyLarge.font.letterSpacing,
-                    kerning: !root.plainLayout,
-                    preferShaping: !root.plainLayout
-                })
+                font: Theme.bodyLarge.font
                 color: enabled ? Theme.onSurface : Theme.disabledContent
                 selectionColor: Theme.primaryContainer
                 selectedTextColor: Theme.onPrimaryContainer

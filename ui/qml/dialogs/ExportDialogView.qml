@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as C
 import QtQuick.Templates as T
 import Quillmere
 
@@ -37,54 +36,44 @@ M3Dialog {
         }
     }
 
-    Flickable {
-        id: scroller
+    Item {
+        id: content
         anchors.fill: parent
         implicitWidth: 640
-        implicitHeight: content.implicitHeight
-        contentWidth: width
-        contentHeight: content.implicitHeight
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        C.ScrollBar.vertical: C.ScrollBar {}
+        // As tall as the document needs; a dialog never grows past the window, and then the
+        // document scrolls in its own box.
+        implicitHeight: explanation.implicitHeight + 16 + documentText.implicitHeight + 24
 
-        Column {
-            id: content
-            width: scroller.width
-            spacing: 16
+        Text {
+            id: explanation
+            width: content.width
+            text: root.dialog.explanation
+            wrapMode: Text.Wrap
+            font: Theme.bodyMedium.font
+            lineHeight: Theme.bodyMedium.lineHeight
+            lineHeightMode: Text.FixedHeight
+            color: Theme.onSurfaceVariant
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        // The document sits in a container of its own, set apart from the dialog's text.
+        Rectangle {
+            y: explanation.height + 16
+            width: content.width
+            height: Math.max(0, content.height - y)
+            radius: 12
+            color: Theme.surfaceContainerHighest
 
-            Text {
-                width: content.width
-                text: root.dialog.explanation
-                wrapMode: Text.Wrap
-                font: Theme.bodyMedium.font
-                lineHeight: Theme.bodyMedium.lineHeight
-                lineHeightMode: Text.FixedHeight
-                color: Theme.onSurfaceVariant
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-            // The document sits in a container of its own, set apart from the dialog's text.
-            Rectangle {
-                width: content.width
-                height: documentText.implicitHeight + 24
-                radius: 12
-                color: Theme.surfaceContainerHighest
-
-                SelectableText {
-                    id: documentText
-                    objectName: "export-json"
-                    x: 12
-                    y: 12
-                    width: parent.width - 24
-                    pixelSize: 12
-                    // Given once the item is complete: a long document handed over while the
-                    // item is still being created is laid out by a path that does not finish in
-                    // minutes at the size of a full collection; handed over afterwards it takes
-                    // about a second.
-                    Component.onCompleted: text = Qt.binding(() => root.dialog.document)
-                    Accessible.name: root.dialog.heading
-                }
+            DocumentText {
+                id: documentText
+                identifier: "export-json"
+                x: 12
+                y: 12
+                width: parent.width - 24
+                height: Math.max(0, parent.height - 24)
+                pixelSize: 12
+                text: root.dialog.document
+                accessibleName: root.dialog.heading
             }
         }
     }

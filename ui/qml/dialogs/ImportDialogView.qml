@@ -68,7 +68,7 @@ M3Dialog {
                 width: form.width
                 spacing: 4
 
-                OutlinedTextArea {
+                DocumentField {
                     width: form.width
                     identifier: "import-json"
                     label: root.dialog.fieldLabel
@@ -76,7 +76,6 @@ M3Dialog {
                     showCounter: false
                     minimumLines: 6
                     maximumLines: 12
-                    plainLayout: true
                     text: root.dialog.text
                     enabled: !root.dialog.saving
                     onEdited: (text) => root.dialog.text = text

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QRectF>
+#include <QString>
+#include <QTextLayout>
+
+#include <memory>
+#include <vector>
+
+namespace ui {
+
+// The layout of a long plain text, kept in chunks of at most a few thousand code units so that
+// every step costs what the chunks on screen cost, not what the whole text costs. A chunk ends
+// after a line break where it can; a paragraph longer than a chunk is split, preferably after a
+// break opportunity close to the chunk's end and otherwise between two user-perceived characters,
+// and the split starts a new visual line. Chunks are laid out (with QTextLayout) only when asked
+// for; the others have an estimated height from the width of their characters, which becomes
+// exact once they are laid out. Line breaks are "\n", "\r\n", "\r", U+2028 and U+2029.
+//
+// Positions are code-unit offsets into the text. The position between the "\r" and the "\n" of a
+// "\r\n" is never a cursor position.
+class TextChunks {
+public:
+    // Longest chunk in code units.
+    static constexpr qsizetype maximumChunk = 2048;
+
+    enum class Wrap { Anywhere, WordOrAnywhere };
+
+    TextChunks();
+
+    void setFont(const QFont &font);
+    [[nodiscard]] const QFont &font() const { return m_font; }
+    void setWidth(qreal width);
+    [[nodiscard]] qreal width() const { return m_width; }
+    void setWrap(Wrap wrap);
+
+    [[nodiscard]] const QString &text() const { return m_text; }
+    // Replaces the whole text.
+    void setText(const QString &text);
+    // The text after an edit that replaced `removed` code units at `start` with `inserted` ones;
+    // `text` is the new whole text. Only the chunks around the edit are made again.
+    void edit(const QString &text, qsizetype start, qsizetype removed, qsizetype inserted);
+
+    // Pre-edit text of an input method, shown at `position` (a position of the text) with its
+    // own cursor `cursor` (an offset into the pre-edit text).
+    void setPreedit(qsizetype position, const QString &preedit);
+
+    [[nodiscard]] qreal contentHeight() const;
+    [[nodiscard]] qreal lineSpacing() const { return m_lineSpacing; }
+    [[nodiscard]] int chunkCount() const { return int(m_chunks.size()); }
+    // The chunk at content height `y` and how far into it `y` lies, and the top of a chunk: a view
+    // keeps its place by them while chunks above it turn from estimated to exact heights.
+    [[nodiscard]] std::pair<int, qreal> anchor(qreal y) const;
+    [[nodiscard]] qreal chunkTop(int index) const;
+    // Lays out every chunk that meets [top, bottom); returns true if that changed any height.
+    bool layOut(qreal top, qreal bottom);
+
+    // The rectangle of the cursor at `position`, in content coordinates (laid out on demand). With
+    // a pre-edit at `position`, `preeditCursor` moves it into the pre-edit text.
+    [[nodiscard]] QRectF cursorRect(qsizetype position, int preeditCursor = 0);
+    // The position nearest to `point`, in content coordinates.
+    [[nodiscard]] qsizetype positionAt(QPointF point);
+
+    // Cursor moves.
+    [[nodiscard]] qsizetype nextPosition(qsizetype position, bool word);
+    [[nodiscard]] qsizetype previousPosition(qsizetype position, bool word);
+    [[nodiscard]] qsizetype lineStart(qsizetype position);
+    [[nodiscard]] qsizetype lineEnd(qsizetype position);
+    // The position on the visual line above (`lines` < 0) or below at horizontal offset `x`.
+    [[nodiscard]] qsizetype positionOnLine(qsizetype position, int lines, qreal x);
+    // The word around `position`: [first, second).
+    [[nodiscard]] std::pair<qsizetype, qsizetype> wordAt(qsizetype position);
+    // A valid cursor position at or next to `position` (never inside "\r\n" or a surrogate pair).
+    [[nodiscard]] qsizetype snap(qsizetype position, bool forward) const;
+
+    // Draws the chunks that meet `area` (content coordinates) with `painter` translated so that
+    // content coordinates are painted; the selection [selectionStart, selectionEnd) is drawn with
+    // `selection` as its background and `selectedText` as its pen.
+    void draw(QPainter *painter, const QRectF &area, qsizetype selectionStart, qsizetype selectionEnd,
+              const QColor &text, const QColor &selection, const QColor &selectedText);
+
+private:
+    struct Chunk {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        // Code units of the line break that ends the chunk (0, 1 or 2).
+        int breakLength = 0;
+        qreal height = 0;
+        bool exact = false;
+        quint64 lastUse = 0;
+        std::unique_ptr<QTextLayout> layout;
+    };
+
+    void rebuild(qsizetype from, qsizetype to, std::vector<Chunk> &out) const;
+    [[nodiscard]] qreal estimate(qsizetype start, qsizetype end) const;
+    void reestimate();
+    [[nodiscard]] int chunkOf(qsizetype position) const;
+    [[nodiscard]] int chunkAtY(qreal y) const;
+    QTextLayout &layoutOf(int index);
+    void forget(int index);
+    void trimCache();
+    void invalidateTops() { m_topsValid = false; }
+    void computeTops() const;
+    [[nodiscard]] bool holdsPreedit(int index) const {
+        return m_preeditPosition >= 0 && chunkOf(m_preeditPosition) == index;
+    }
+    [[nodiscard]] qsizetype contentEnd(const Chunk &chunk) const { return chunk.end - chunk.breakLength; }
+    // The offset of a text position in the chunk's layout text (which holds the pre-edit too).
+    [[nodiscard]] int toLayout(int index, qsizetype position) const;
+    [[nodiscard]] qsizetype fromLayout(int index, int offset) const;
+
+    QString m_text;
+    QFont m_font;
+    qreal m_width = 0;
+    qreal m_lineSpacing = 0;
+    qreal m_narrowAdvance = 0;
+    qreal m_wideAdvance = 0;
+    Wrap m_wrap = Wrap::WordOrAnywhere;
+    std::vector<Chunk> m_chunks;
+    mutable std::vector<qreal> m_tops;
+    mutable bool m_topsValid = false;
+    quint64 m_useClock = 0;
+    int m_laidOut = 0;
+    qsizetype m_preeditPosition = -1;
+    QString m_preedit;
+};
+
+} // namespace ui
