@@ -195,13 +195,13 @@ void DocumentView::paste() {
     if (m_readOnly) return;
     const QString pasted = QGuiApplication::clipboard()->text();
     if (pasted.isEmpty()) return;
-    replace(selectionStart(), selectionEnd(), pasted);
+    replace(selectionStart(), selectionEnd(), pasted, Caret::AfterInsertion);
 }
 
 void DocumentView::insert(int position, const QString &text) {
     if (m_readOnly || text.isEmpty()) return;
     const qsizetype at = m_chunks.snap(position, false);
-    replace(at, at, text);
+    replace(at, at, text, Caret::Shifted);
 }
 
 void DocumentView::remove(int start, int end) {
@@ -209,7 +209,7 @@ void DocumentView::remove(int start, int end) {
     const qsizetype from = m_chunks.snap(std::max(0, start), false);
     const qsizetype to = m_chunks.snap(std::min(end, int(m_text.size())), true);
     if (from >= to) return;
-    replace(from, to, QString());
+    replace(from, to, QString(), Caret::Shifted);
 }
 
 QString DocumentView::getText(int start, int end) const {
@@ -228,14 +228,7 @@ QRectF DocumentView::positionToRectangle(int position) {
 }
 
 void DocumentView::showPosition(int position) {
-    const QRectF r = m_chunks.cursorRect(std::clamp<qsizetype>(position, 0, m_text.size()));
-    qreal y = m_contentY;
-    if (r.top() < y)
-        y = r.top();
-    else if (r.bottom() > y + height())
-        y = r.bottom() - height();
-    setContentHeight(m_chunks.contentHeight());
-    setContentY(y);
+    scrollTo(std::clamp<qsizetype>(position, 0, m_text.size()), 0);
 }
 
 qsizetype DocumentView::contentPosition(QPointF point) {
@@ -244,7 +237,8 @@ qsizetype DocumentView::contentPosition(QPointF point) {
 
 // The one way the text changes from inside: records the edit for undo (or, while listeners hear
 // of an edit, adds it to that edit) and tells the listeners once the view is consistent again.
-void DocumentView::replace(qsizetype start, qsizetype end, const QString &inserted, bool typing) {
+void DocumentView::replace(qsizetype start, qsizetype end, const QString &inserted, Caret caret,
+                           bool typing) {
     if (start == end && inserted.isEmpty()) return;
     Step step{start, m_text.mid(start, end - start), inserted};
     if (m_notifying > 0 && m_done > 0) {
@@ -264,7 +258,17 @@ void DocumentView::replace(qsizetype start, qsizetype end, const QString &insert
         m_done = m_history.size();
     }
     applyStep(step, true);
-    m_cursor = m_anchor = start + inserted.size();
+    if (caret == Caret::AfterInsertion) {
+        m_cursor = m_anchor = start + inserted.size();
+    } else {
+        const auto shifted = [&](qsizetype position) {
+            if (position <= start) return position;
+            if (position >= end) return position + inserted.size() - (end - start);
+            return start;
+        };
+        m_cursor = shifted(m_cursor);
+        m_anchor = shifted(m_anchor);
+    }
     m_goalX = -1;
     textWasEdited();
 }
@@ -316,11 +320,11 @@ void DocumentView::redo() {
 
 void DocumentView::removeSelection() {
     if (m_cursor == m_anchor) return;
-    replace(selectionStart(), selectionEnd(), QString());
+    replace(selectionStart(), selectionEnd(), QString(), Caret::Shifted);
 }
 
 void DocumentView::insertTyped(const QString &text) {
-    replace(selectionStart(), selectionEnd(), text, m_cursor == m_anchor);
+    replace(selectionStart(), selectionEnd(), text, Caret::AfterInsertion, m_cursor == m_anchor);
 }
 
 void DocumentView::moveCursor(qsizetype position, bool keepAnchor) {
@@ -350,18 +354,29 @@ void DocumentView::cursorMoved() {
 }
 
 void DocumentView::scrollToCursor() {
+    scrollTo(m_cursor, m_preeditCursor);
+}
+
+void DocumentView::scrollTo(qsizetype position, int preeditCursor) {
     if (height() <= 0) return;
-    const QRectF r = m_chunks.cursorRect(m_cursor, m_preeditCursor);
+    QRectF r = m_chunks.cursorRect(position, preeditCursor);
+    // Lay out what will be in view around the target first: chunks above it whose heights are
+    // still estimates would otherwise move it away once they are laid out.
+    for (int round = 0; round < 3; ++round) {
+        const bool changed =
+            m_chunks.layOut(r.top() - height() - layoutMargin, r.bottom() + height() + layoutMargin);
+        r = m_chunks.cursorRect(position, preeditCursor);
+        if (!changed) break;
+    }
     setContentHeight(m_chunks.contentHeight());
     qreal y = m_contentY;
     if (r.top() < y)
         y = r.top();
     else if (r.bottom() > y + height())
         y = r.bottom() - height();
-    const bool atEnd = m_cursor == m_text.size();
     setContentY(y);
     // The last lines' heights are estimates until they are laid out; keep the end in view.
-    m_stickToEnd = atEnd && y >= maximumContentY() - 0.5;
+    m_stickToEnd = position == m_text.size() && y >= maximumContentY() - 0.5;
 }
 
 void DocumentView::relayout() {
@@ -488,7 +503,7 @@ void DocumentView::inputMethodEvent(QInputMethodEvent *event) {
         // The committed text is in place before the pre-edit that follows is shown.
         m_preedit.clear();
         m_chunks.setPreedit(-1, QString());
-        replace(start, end, commit, true);
+        replace(start, end, commit, Caret::AfterInsertion, true);
     }
     const QString preedit = event->preeditString();
     int preeditCursor = int(preedit.size());

@@ -145,7 +145,10 @@ private:
         bool typing = false;
     };
 
-    void replace(qsizetype start, qsizetype end, const QString &inserted, bool typing = false);
+    // Where the cursor and the selection go after a replacement: after the inserted text (what the
+    // user typed or pasted), or where they were, moved along with the text around them.
+    enum class Caret { AfterInsertion, Shifted };
+    void replace(qsizetype start, qsizetype end, const QString &inserted, Caret caret, bool typing = false);
     void applyStep(const Step &step, bool forward);
     void textWasEdited();
     void moveCursor(qsizetype position, bool keepAnchor);
@@ -155,6 +158,7 @@ private:
     void removeSelection();
     void insertTyped(const QString &text);
     void scrollToCursor();
+    void scrollTo(qsizetype position, int preeditCursor);
     void setContentHeight(qreal height);
     void relayout();
     void cursorMoved();

@@ -382,7 +382,16 @@ qsizetype TextChunks::positionAt(QPointF point) {
     }
     const QTextLine line = layout.lineAt(lineIndex);
     const int offset = std::min(line.xToCursor(point.x()), lastOffsetOn(layout, line));
-    return snap(fromLayout(index, offset), false);
+    return snap(keptOnLine(index, fromLayout(index, offset)), false);
+}
+
+qsizetype TextChunks::keptOnLine(int index, qsizetype position) {
+    // Where a paragraph is split, the chunk's end is the start of the next chunk's first line;
+    // a position that aims at the end of this chunk's last line stays one character before it.
+    const Chunk &chunk = m_chunks[size_t(index)];
+    if (position < chunk.end || chunk.breakLength > 0 || index + 1 == int(m_chunks.size())) return position;
+    const QTextLayout &layout = layoutOf(index);
+    return fromLayout(index, layout.previousCursorPosition(toLayout(index, chunk.end)));
 }
 
 qsizetype TextChunks::nextPosition(qsizetype position, bool word) {
@@ -455,7 +464,7 @@ qsizetype TextChunks::positionOnLine(qsizetype position, int lines, qreal x) {
     const QTextLine line = layout.lineAt(lineIndex);
     const int offset = std::min(line.xToCursor(x), lastOffsetOn(layout, line));
     trimCache();
-    return snap(fromLayout(index, offset), false);
+    return snap(keptOnLine(index, fromLayout(index, offset)), false);
 }
 
 std::pair<qsizetype, qsizetype> TextChunks::wordAt(qsizetype position) {

@@ -100,6 +100,7 @@ private:
     [[nodiscard]] int chunkAtY(qreal y) const;
     QTextLayout &layoutOf(int index);
     void forget(int index);
+    [[nodiscard]] qsizetype keptOnLine(int index, qsizetype position);
     void trimCache();
     void invalidateTops() { m_topsValid = false; }
     void computeTops() const;

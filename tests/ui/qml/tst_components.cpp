@@ -222,6 +222,14 @@ void ComponentsTest::contextMenuItems_data() {
         << u"read-only text"_qs << true << u"x"_qs << hidden << on << hidden;
     QTest::newRow("read-only text, no selection")
         << u"read-only text"_qs << false << u"x"_qs << hidden << off << hidden;
+    QTest::newRow("document field, selection, text on the clipboard")
+        << u"DocumentField"_qs << true << u"x"_qs << on << on << on;
+    QTest::newRow("document field, no selection, empty clipboard")
+        << u"DocumentField"_qs << false << QString() << off << off << off;
+    QTest::newRow("document text, selection")
+        << u"DocumentText"_qs << true << u"x"_qs << hidden << on << hidden;
+    QTest::newRow("document text, no selection")
+        << u"DocumentText"_qs << false << u"x"_qs << hidden << off << hidden;
 }
 
 void ComponentsTest::contextMenuItems() {
@@ -279,6 +287,18 @@ void ComponentsTest::contextMenuActions_data() {
     QTest::newRow("read-only select all from the keyboard")
         << u"read-only text"_qs << QByteArray("text-select-all") << 2 << u"hello world"_qs
         << u"hello world"_qs << u"X"_qs;
+    QTest::newRow("document field, cut")
+        << u"DocumentField"_qs << QByteArray("text-cut") << -1 << u" world"_qs << QString() << u"hello"_qs;
+    QTest::newRow("document field, paste over the selection")
+        << u"DocumentField"_qs << QByteArray("text-paste") << -1 << u"X world"_qs << QString() << u"X"_qs;
+    QTest::newRow("document field, copy from the keyboard")
+        << u"DocumentField"_qs << QByteArray("text-copy") << 2 << u"hello world"_qs << u"hello"_qs
+        << u"hello"_qs;
+    QTest::newRow("document text, copy") << u"DocumentText"_qs << QByteArray("text-copy") << -1
+                                         << u"hello world"_qs << u"hello"_qs << u"hello"_qs;
+    QTest::newRow("document text, select all from the keyboard")
+        << u"DocumentText"_qs << QByteArray("text-select-all") << 2 << u"hello world"_qs << u"hello world"_qs
+        << u"X"_qs;
 }
 
 void ComponentsTest::contextMenuActions() {
@@ -332,6 +352,8 @@ void ComponentsTest::leftButtonStillSelects_data() {
     QTest::newRow("field") << u"OutlinedTextField"_qs;
     QTest::newRow("text area") << u"OutlinedTextArea"_qs;
     QTest::newRow("read-only text") << u"read-only text"_qs;
+    QTest::newRow("document field") << u"DocumentField"_qs;
+    QTest::newRow("document text") << u"DocumentText"_qs;
 }
 
 void ComponentsTest::leftButtonStillSelects() {
