@@ -14,6 +14,12 @@ for program in "$build"/bench/*/bench_*; do
         { "$program" 2>&1 || [ $? -eq 3 ]; } | grep -E '^[a-zA-Z]+/|^Run on|^---|^Benchmark'
         continue
     fi
+    if [ "$(basename "$program")" = bench_long_text ]; then
+        # One run: each row is its own samples (median, p95), followed by a before/after table.
+        # A sample that hangs is reported and ends the program with exit code 3.
+        { "$program" 2>&1 || [ $? -eq 3 ]; } | grep -vE '^QStandardPaths|^\*\*\*WARNING'
+        continue
+    fi
     "$program" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
         --benchmark_min_time=0.2 2>&1 | grep -E '_median|^Run on|^---|^Benchmark'
 done
