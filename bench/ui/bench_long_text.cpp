@@ -28,6 +28,7 @@
 #include "ui/app/notes_app.h"
 #include "ui/dialogs/export_dialog.h"
 #include "ui/dialogs/import_dialog.h"
+#include "watchdog.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -179,40 +180,8 @@ double percentile(std::vector<double> samples, double p) {
     return samples[std::clamp<size_t>(rank, 1, samples.size()) - 1];
 }
 
-// Ends the program when one sample has not finished after a minute (--limit_s). The call under
-// measure runs on the GUI thread and cannot be interrupted; a row that hangs must not hold up the
-// others for ever, so it is reported and the program stops with exit code 3.
-class Watchdog {
-public:
-    static inline std::chrono::seconds limit{60};
-
-    explicit Watchdog(std::string row)
-        : m_thread([this, row = std::move(row)] {
-            std::unique_lock lock(m_mutex);
-            if (m_finished.wait_for(lock, limit, [this] { return m_done; })) return;
-            std::printf("%s: not finished in %lld s (the program ends here; run the rows after it "
-                        "with --benchmark_filter)\n",
-                        row.c_str(), static_cast<long long>(limit.count()));
-            std::fflush(stdout);
-            std::_Exit(3);
-        }) {}
-    ~Watchdog() {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_done = true;
-        }
-        m_finished.notify_all();
-        m_thread.join();
-    }
-    Watchdog(const Watchdog &) = delete;
-    Watchdog &operator=(const Watchdog &) = delete;
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_finished;
-    bool m_done = false;
-    std::thread m_thread;
-};
+// How long one sample may take before the program gives up (--limit_s).
+std::chrono::seconds sampleLimit{60};
 
 // Every row's samples, for the table of before and after printed at the end.
 struct Row {
@@ -376,7 +345,7 @@ ImportScreen *filledScreen(const Document &document, Look look, bool exactly, co
         kept->button && !kept->dialog.saving() && (!exactly || kept->dialog.text() == documentText(document)))
         return kept.get();
     kept.reset();
-    const Watchdog watchdog(row + " (filling the field)");
+    const Watchdog watchdog(row + " (filling the field)", sampleLimit);
     kept = std::make_unique<ImportScreen>(document, look);
     if (!kept->ready()) {
         error = "the import dialog did not open with the focus in its field";
@@ -602,7 +571,7 @@ void runRow(benchmark::State &state, const Document &document, Action action, Lo
         if (action != Action::Paste && action != Action::OpenExport)
             screen = filledScreen(document, look, action == Action::PressImport, row, error);
         if (error.empty()) {
-            const Watchdog watchdog(row + " sample " + std::to_string(samples.size() + 1));
+            const Watchdog watchdog(row + " sample " + std::to_string(samples.size() + 1), sampleLimit);
             if (action == Action::Paste)
                 ms = pasteSample(document, look, error);
             else if (action == Action::OpenExport)
@@ -698,7 +667,7 @@ int main(int argc, char **argv) {
         if (argument.rfind("--samples=", 0) == 0) {
             samplesWanted = std::max(1, std::atoi(argument.c_str() + std::strlen("--samples=")));
         } else if (argument.rfind("--limit_s=", 0) == 0) {
-            Watchdog::limit =
+            sampleLimit =
                 std::chrono::seconds(std::max(1, std::atoi(argument.c_str() + std::strlen("--limit_s="))));
         } else {
             // Machine-readable output keeps stdout to itself.
