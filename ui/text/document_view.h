@@ -15,9 +15,9 @@ namespace ui {
 // Plain text of any length, up to whole documents, that stays responsive: it draws and lays out
 // only the part in view (see TextChunks), and scrolls by itself (contentY, contentHeight) rather
 // than inside a Flickable. Editable, or read-only for selecting and copying. Its properties and
-// functions carry the names of the toolkit's TextEdit, so that menus, limiters and input-method
-// helpers that work with a TextEdit work with it too. The caret is drawn by its owner at
-// cursorRectangle while cursorVisible is true.
+// functions carry the names of the toolkit's TextEdit, so that the text menu, the grapheme limiter
+// and the pending-composition commit, written for a TextEdit, work with it too. The caret is drawn
+// by its owner at cursorRectangle while cursorVisible is true.
 class DocumentView : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
