@@ -36,14 +36,19 @@ bool isPrintable(const QString &text) {
                         [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
+// A key that types its text: printable text with no modifier but Shift (or a keyboard group).
+bool isTyping(const QKeyEvent *event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    return (modifiers == Qt::NoModifier || modifiers == Qt::GroupSwitchModifier) &&
+           isPrintable(event->text());
+}
+
 } // namespace
 
 DocumentView::DocumentView(QQuickItem *parent)
     : QQuickPaintedItem(parent) {
     setFlag(ItemAcceptsInputMethod, true);
-    setFlag(ItemIsFocusScope, false);
     setAcceptedMouseButtons(Qt::LeftButton);
-    setAcceptHoverEvents(false);
     setCursor(Qt::IBeamCursor);
     setOpaquePainting(false);
     setAntialiasing(true);
@@ -578,9 +583,7 @@ bool DocumentView::isEditingKey(QKeyEvent *event) const {
     for (const auto key : editing) {
         if (event->matches(key)) return true;
     }
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    return (modifiers == Qt::NoModifier || modifiers == Qt::GroupSwitchModifier) &&
-           isPrintable(event->text());
+    return isTyping(event);
 }
 
 bool DocumentView::event(QEvent *event) {
@@ -690,9 +693,7 @@ void DocumentView::keyPressEvent(QKeyEvent *event) {
         event->accept();
         return;
     }
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    if (!m_readOnly && (modifiers == Qt::NoModifier || modifiers == Qt::GroupSwitchModifier) &&
-        isPrintable(event->text())) {
+    if (!m_readOnly && isTyping(event)) {
         insertTyped(event->text());
         event->accept();
         return;
