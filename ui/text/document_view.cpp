@@ -1,8 +1,12 @@
 #include "document_view.h"
 
+#include "document_view_accessible.h"
+
 #include <QClipboard>
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QAccessible>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -24,6 +28,8 @@ constexpr size_t historyLength = 100;
 constexpr qsizetype surroundingReach = 256;
 // Laid out above and below the view, so that a small scroll finds its lines ready.
 constexpr qreal layoutMargin = 200;
+// How often a drag held past an edge scrolls on.
+constexpr int dragScrollInterval = 50;
 
 bool isLineBreak(QChar c) {
     return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
@@ -48,7 +54,8 @@ bool isTyping(const QKeyEvent *event) {
 DocumentView::DocumentView(QQuickItem *parent)
     : QQuickPaintedItem(parent) {
     setFlag(ItemAcceptsInputMethod, true);
-    setAcceptedMouseButtons(Qt::LeftButton);
+    setAcceptedMouseButtons(Qt::LeftButton | Qt::MiddleButton);
+    installDocumentViewAccessibility();
     setCursor(Qt::IBeamCursor);
     setOpaquePainting(false);
     setAntialiasing(true);
@@ -60,15 +67,25 @@ DocumentView::DocumentView(QQuickItem *parent)
 
 void DocumentView::setText(const QString &text) {
     if (text == m_text) return;
+    // A composition under way is finished before the text it belongs to goes.
+    commitPreedit();
+    const QString old = m_text;
     m_text = text;
     m_chunks.setText(text);
     m_preedit.clear();
+    m_preeditFormats.clear();
     m_cursor = m_anchor = 0;
     m_goalX = -1;
+    m_clickedWord = m_clickedParagraph = {-1, -1};
     m_history.clear();
     m_done = 0;
+    m_mergeOpen = false;
     m_contentY = 0;
     relayout();
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent event(this, 0, old, text);
+        QAccessible::updateAccessibility(&event);
+    }
     emit textChanged();
     emit historyChanged();
     emit cursorPositionChanged();
@@ -79,6 +96,7 @@ void DocumentView::setText(const QString &text) {
 
 void DocumentView::setReadOnly(bool readOnly) {
     if (m_readOnly == readOnly) return;
+    if (readOnly) commitPreedit();
     m_readOnly = readOnly;
     setFlag(ItemAcceptsInputMethod, !readOnly);
     updateInputMethod(Qt::ImEnabled | Qt::ImReadOnly);
@@ -144,6 +162,8 @@ void DocumentView::setContentY(qreal y) {
     update();
     emit contentYChanged();
     emit cursorRectangleChanged();
+    // The input method's candidate window follows the caret as the text scrolls under it.
+    if (hasActiveFocus()) updateInputMethod(Qt::ImCursorRectangle | Qt::ImAnchorRectangle);
 }
 
 void DocumentView::setContentHeight(qreal height) {
@@ -158,31 +178,25 @@ QRectF DocumentView::cursorRectangle() const {
 }
 
 bool DocumentView::cursorVisible() const {
-    return !m_readOnly && hasActiveFocus() && isEnabled();
+    // A read-only text shows its caret too while it has the focus: it is where keyboard selection
+    // starts from.
+    return hasActiveFocus() && isEnabled();
 }
 
 void DocumentView::select(int start, int end) {
-    start = int(m_chunks.snap(start, false));
-    end = int(m_chunks.snap(end, true));
-    m_anchor = start;
-    moveCursor(end, true);
+    commitPreedit();
+    setSelection(m_chunks.snap(start, false), m_chunks.snap(end, true));
 }
 
 void DocumentView::selectAll() {
-    m_anchor = 0;
-    m_cursor = m_text.size();
-    m_goalX = -1;
-    emit cursorPositionChanged();
-    emit selectionChanged();
-    cursorMoved();
+    commitPreedit();
+    setSelection(0, m_text.size());
+    setPrimarySelection();
 }
 
 void DocumentView::deselect() {
     if (m_anchor == m_cursor) return;
-    m_anchor = m_cursor;
-    emit selectionChanged();
-    update();
-    updateInputMethod(Qt::ImAnchorPosition | Qt::ImCurrentSelection);
+    setSelection(m_cursor, m_cursor);
 }
 
 void DocumentView::copy() {
@@ -197,9 +211,14 @@ void DocumentView::cut() {
 }
 
 void DocumentView::paste() {
+    pasteFrom(QClipboard::Clipboard);
+}
+
+void DocumentView::pasteFrom(QClipboard::Mode mode) {
     if (m_readOnly) return;
-    const QString pasted = QGuiApplication::clipboard()->text();
+    const QString pasted = QGuiApplication::clipboard()->text(mode);
     if (pasted.isEmpty()) return;
+    // A paste is an undo step of its own, which typing right after it continues.
     replace(selectionStart(), selectionEnd(), pasted, Caret::AfterInsertion);
 }
 
@@ -240,27 +259,79 @@ qsizetype DocumentView::contentPosition(QPointF point) {
     return m_chunks.positionAt(QPointF(point.x(), point.y() + m_contentY));
 }
 
+std::pair<int, int> DocumentView::lineAround(int position) {
+    const auto [start, end] = m_chunks.lineRange(std::clamp<qsizetype>(position, 0, m_text.size()));
+    return {int(start), int(end)};
+}
+
+std::pair<int, int> DocumentView::wordAround(int position) {
+    const auto [start, end] = m_chunks.wordAt(std::clamp<qsizetype>(position, 0, m_text.size()));
+    return {int(start), int(end)};
+}
+
+std::pair<int, int> DocumentView::paragraphAround(int position) const {
+    const auto [start, end] = m_chunks.paragraphAt(std::clamp<qsizetype>(position, 0, m_text.size()));
+    return {int(start), int(end)};
+}
+
+int DocumentView::nextCharacter(int position) {
+    return int(m_chunks.nextPosition(std::clamp<qsizetype>(position, 0, m_text.size()), false));
+}
+
+int DocumentView::previousCharacter(int position) {
+    return int(m_chunks.previousPosition(std::clamp<qsizetype>(position, 0, m_text.size()), false));
+}
+
+QRectF DocumentView::characterRectangle(int position) {
+    const qsizetype at = std::clamp<qsizetype>(position, 0, m_text.size());
+    const QRectF here = positionToRectangle(int(at));
+    const QRectF next = positionToRectangle(int(m_chunks.nextPosition(at, false)));
+    // A character at the end of a line has no next position on its line: it is as wide as a space.
+    const qreal width = qFuzzyCompare(next.y() + 1, here.y() + 1) && next.x() > here.x()
+                            ? next.x() - here.x()
+                            : QFontMetricsF(m_chunks.font()).horizontalAdvance(u' ');
+    return QRectF(here.x(), here.y(), width, here.height());
+}
+
 // The one way the text changes from inside: records the edit for undo (or, while listeners hear
 // of an edit, adds it to that edit) and tells the listeners once the view is consistent again.
-void DocumentView::replace(qsizetype start, qsizetype end, const QString &inserted, Caret caret,
-                           bool typing) {
+void DocumentView::replace(qsizetype start, qsizetype end, const QString &inserted, Caret caret, Merge joins) {
     if (start == end && inserted.isEmpty()) return;
     Step step{start, m_text.mid(start, end - start), inserted};
-    if (m_notifying > 0 && m_done > 0) {
-        m_history[m_done - 1].steps.push_back(step);
+    const bool attaches = m_openEdit >= 0 && m_openEdit < qsizetype(m_history.size());
+    if (attaches) {
+        m_history[size_t(m_openEdit)].steps.push_back(step);
+        m_history[size_t(m_openEdit)].continues = Merge::None;
     } else {
         m_history.resize(m_done);
-        const bool merges =
-            typing && !m_history.empty() && m_history.back().typing && m_history.back().steps.size() == 1 &&
-            m_history.back().steps.back().start + m_history.back().steps.back().inserted.size() == start &&
-            step.removed.isEmpty();
-        if (merges) {
-            m_history.back().steps.back().inserted += inserted;
-        } else {
-            m_history.push_back(Edit{{step}, m_cursor, m_anchor, typing && step.removed.isEmpty()});
+        Step *previous = m_history.empty() || !m_mergeOpen ? nullptr : &m_history.back().steps.back();
+        const Merge continues = m_history.empty() ? Merge::None : m_history.back().continues;
+        bool merged = false;
+        if (previous && joins == Merge::Insertion && continues == Merge::Insertion &&
+            previous->start + previous->inserted.size() == start) {
+            previous->inserted += inserted;
+            merged = true;
+        } else if (previous && joins == Merge::Removal && continues == Merge::Removal && previous->inserted.isEmpty()) {
+            if (start == previous->start) {
+                // Delete, again at the same place.
+                previous->removed += step.removed;
+                merged = true;
+            } else if (end == previous->start) {
+                // Backspace, again just before.
+                previous->start = start;
+                previous->removed.prepend(step.removed);
+                merged = true;
+            }
+        }
+        if (!merged) {
+            // A step of its own (a paste, a commit, typing over a selection) may still be continued
+            // by typing that goes on where it ended, as in a text document.
+            const Merge continued = joins != Merge::None ? joins : inserted.isEmpty() ? Merge::None : Merge::Insertion;
+            m_history.push_back(Edit{{step}, continued, 0});
             if (m_history.size() > historyLength) m_history.erase(m_history.begin());
         }
         m_done = m_history.size();
+        m_mergeOpen = true;
     }
     applyStep(step, true);
     if (caret == Caret::AfterInsertion) {
@@ -275,7 +346,13 @@ void DocumentView::replace(qsizetype start, qsizetype end, const QString &insert
         m_anchor = shifted(m_anchor);
     }
     m_goalX = -1;
-    textWasEdited();
+    const qsizetype edit = attaches ? m_openEdit : qsizetype(m_done) - 1;
+    m_history[size_t(edit)].cursorAfter = m_cursor;
+    // Whatever listeners change while they hear of this edit is part of it.
+    const qsizetype outer = m_openEdit;
+    m_openEdit = edit;
+    textWasEdited({step});
+    m_openEdit = outer;
 }
 
 void DocumentView::applyStep(const Step &step, bool forward) {
@@ -285,15 +362,28 @@ void DocumentView::applyStep(const Step &step, bool forward) {
     m_chunks.edit(m_text, step.start, out.size(), in.size());
 }
 
-void DocumentView::textWasEdited() {
-    if (!m_preedit.isEmpty()) m_chunks.setPreedit(m_cursor, m_preedit);
+void DocumentView::textWasEdited(const std::vector<Step> &steps) {
+    if (!m_preedit.isEmpty()) m_chunks.setPreedit(m_cursor, m_preedit, m_preeditFormats);
+    m_clickedWord = m_clickedParagraph = {-1, -1};
     setContentHeight(m_chunks.contentHeight());
     scrollToCursor();
     polish();
     update();
-    ++m_notifying;
+    if (QAccessible::isActive()) {
+        for (const Step &step : steps) {
+            if (!step.removed.isEmpty()) {
+                QAccessibleTextRemoveEvent event(this, int(step.start), step.removed);
+                QAccessible::updateAccessibility(&event);
+            }
+            if (!step.inserted.isEmpty()) {
+                QAccessibleTextInsertEvent event(this, int(step.start), step.inserted);
+                QAccessible::updateAccessibility(&event);
+            }
+        }
+        QAccessibleTextCursorEvent event(this, int(m_cursor));
+        QAccessible::updateAccessibility(&event);
+    }
     emit textChanged();
-    --m_notifying;
     emit historyChanged();
     emit cursorPositionChanged();
     emit selectionChanged();
@@ -303,24 +393,39 @@ void DocumentView::textWasEdited() {
 
 void DocumentView::undo() {
     if (m_readOnly || !canUndo()) return;
-    const Edit &edit = m_history[--m_done];
-    for (auto step = edit.steps.rbegin(); step != edit.steps.rend(); ++step)
+    commitPreedit();
+    if (!canUndo()) return;
+    const std::vector<Step> steps = m_history[--m_done].steps;
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step)
         applyStep(*step, false);
-    m_cursor = std::min(edit.cursorBefore, m_text.size());
-    m_anchor = std::min(edit.anchorBefore, m_text.size());
+    // As a text document does: the cursor ends where the restored text ends, with no selection.
+    const Step &first = steps.front();
+    m_cursor = m_anchor = m_chunks.snap(std::min(first.start + first.removed.size(), m_text.size()), false);
     m_goalX = -1;
-    textWasEdited();
+    m_mergeOpen = false;
+    // A change that listeners make now is an edit of its own, not part of the step before.
+    const qsizetype outer = std::exchange(m_openEdit, -1);
+    std::vector<Step> reversed;
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+        reversed.push_back(Step{step->start, step->inserted, step->removed});
+    textWasEdited(reversed);
+    m_openEdit = outer;
 }
 
 void DocumentView::redo() {
     if (m_readOnly || !canRedo()) return;
-    const Edit &edit = m_history[m_done++];
+    commitPreedit();
+    if (!canRedo()) return;
+    const Edit edit = m_history[m_done++];
     for (const Step &step : edit.steps)
         applyStep(step, true);
-    const Step &first = edit.steps.front();
-    m_cursor = m_anchor = std::min(first.start + first.inserted.size(), m_text.size());
+    // Where the edit left the cursor, cuts made in answer to it included.
+    m_cursor = m_anchor = m_chunks.snap(std::min(edit.cursorAfter, m_text.size()), false);
     m_goalX = -1;
-    textWasEdited();
+    m_mergeOpen = false;
+    const qsizetype outer = std::exchange(m_openEdit, -1);
+    textWasEdited(edit.steps);
+    m_openEdit = outer;
 }
 
 void DocumentView::removeSelection() {
@@ -328,26 +433,44 @@ void DocumentView::removeSelection() {
     replace(selectionStart(), selectionEnd(), QString(), Caret::Shifted);
 }
 
-void DocumentView::insertTyped(const QString &text) {
-    replace(selectionStart(), selectionEnd(), text, Caret::AfterInsertion, m_cursor == m_anchor);
+void DocumentView::insertTyped(const QString &text, bool breaksLine) {
+    // Typing over a selection is a step of its own, and so is a line break, which typing after it
+    // does not continue either.
+    const Merge joins = m_cursor == m_anchor && !breaksLine ? Merge::Insertion : Merge::None;
+    replace(selectionStart(), selectionEnd(), text, Caret::AfterInsertion, joins);
+    if (breaksLine && m_done > 0 && m_openEdit < 0) m_history[m_done - 1].continues = Merge::None;
 }
 
-void DocumentView::moveCursor(qsizetype position, bool keepAnchor) {
-    position = std::clamp<qsizetype>(position, 0, m_text.size());
-    const bool hadSelection = m_cursor != m_anchor;
-    const bool moved = position != m_cursor;
-    m_cursor = position;
-    if (!keepAnchor) m_anchor = position;
+// The one way the cursor and the selection change without an edit. Listeners hear of the
+// selection when its start or end changed, or when the move asks for it (a key or a drag that
+// extends it, as the toolkit's text items tell of those).
+void DocumentView::setSelection(qsizetype anchor, qsizetype cursor, bool forceSignal) {
+    anchor = std::clamp<qsizetype>(anchor, 0, m_text.size());
+    cursor = std::clamp<qsizetype>(cursor, 0, m_text.size());
+    const qsizetype oldStart = selectionStart();
+    const qsizetype oldEnd = selectionEnd();
+    const bool moved = cursor != m_cursor;
+    m_anchor = anchor;
+    m_cursor = cursor;
     m_goalX = -1;
+    const bool selectionMoved = selectionStart() != oldStart || selectionEnd() != oldEnd;
     if (moved) emit cursorPositionChanged();
-    if (moved || hadSelection != (m_cursor != m_anchor)) emit selectionChanged();
+    if (selectionMoved || forceSignal) emit selectionChanged();
+    if (QAccessible::isActive()) {
+        if (moved) {
+            QAccessibleTextCursorEvent event(this, int(m_cursor));
+            QAccessible::updateAccessibility(&event);
+        }
+        if (selectionMoved) {
+            QAccessibleTextSelectionEvent event(this, int(selectionStart()), int(selectionEnd()));
+            QAccessible::updateAccessibility(&event);
+        }
+    }
     cursorMoved();
 }
 
-void DocumentView::moveByKey(qsizetype position, bool keepAnchor, bool keepGoal) {
-    const qreal goal = m_goalX;
-    moveCursor(position, keepAnchor);
-    if (keepGoal) m_goalX = goal;
+void DocumentView::moveCursor(qsizetype position, bool keepAnchor, bool forceSignal) {
+    setSelection(keepAnchor ? m_anchor : position, position, forceSignal);
 }
 
 void DocumentView::cursorMoved() {
@@ -356,6 +479,22 @@ void DocumentView::cursorMoved() {
     emit cursorRectangleChanged();
     updateInputMethod(Qt::ImCursorRectangle | Qt::ImCursorPosition | Qt::ImAnchorPosition |
                       Qt::ImCurrentSelection | Qt::ImSurroundingText);
+}
+
+void DocumentView::setPrimarySelection() {
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (m_cursor == m_anchor || !clipboard->supportsSelection()) return;
+    clipboard->setText(selectedText(), QClipboard::Selection);
+}
+
+// Finishes a composition under way, as the toolkit's text items do before a click, a selection or
+// a new text: the input method commits it if it can, otherwise it is dropped.
+void DocumentView::commitPreedit() {
+    if (m_preedit.isEmpty()) return;
+    QGuiApplication::inputMethod()->commit();
+    if (m_preedit.isEmpty()) return;
+    QInputMethodEvent event;
+    QCoreApplication::sendEvent(this, &event);
 }
 
 void DocumentView::scrollToCursor() {
@@ -494,13 +633,16 @@ void DocumentView::inputMethodEvent(QInputMethodEvent *event) {
     }
     const bool wasComposing = inputMethodComposing();
     const QString commit = event->commitString();
-    if (!commit.isEmpty() || event->replacementLength() > 0 || !event->preeditString().isEmpty()) {
-        // Whatever the input method writes takes the place of the selection.
-        if (m_cursor != m_anchor && (!commit.isEmpty() || !event->preeditString().isEmpty())) {
-            m_preedit.clear();
-            m_chunks.setPreedit(-1, QString());
-            removeSelection();
-        }
+    const QString preedit = event->preeditString();
+    const bool gettingInput = !commit.isEmpty() || preedit != m_preedit || event->replacementLength() > 0;
+    // The commit and whatever listeners change until the composition's end is told (the limit
+    // cutting a composition that ran past it) are one undo step.
+    const qsizetype outer = m_openEdit;
+    if (gettingInput && m_cursor != m_anchor) {
+        m_preedit.clear();
+        m_chunks.setPreedit(-1, QString());
+        replace(selectionStart(), selectionEnd(), QString(), Caret::Shifted);
+        m_openEdit = qsizetype(m_done) - 1;
     }
     if (!commit.isEmpty() || event->replacementLength() > 0) {
         const qsizetype start = std::clamp<qsizetype>(m_cursor + event->replacementStart(), 0, m_text.size());
@@ -508,29 +650,48 @@ void DocumentView::inputMethodEvent(QInputMethodEvent *event) {
         // The committed text is in place before the pre-edit that follows is shown.
         m_preedit.clear();
         m_chunks.setPreedit(-1, QString());
-        replace(start, end, commit, Caret::AfterInsertion, true);
+        replace(start, end, commit, Caret::AfterInsertion);
+        if (m_openEdit < 0) m_openEdit = qsizetype(m_done) - 1;
     }
-    const QString preedit = event->preeditString();
+    bool selectionSet = false;
     int preeditCursor = int(preedit.size());
+    bool preeditCursorVisible = true;
+    QList<QTextLayout::FormatRange> formats;
     for (const QInputMethodEvent::Attribute &attribute : event->attributes()) {
-        if (attribute.type == QInputMethodEvent::Cursor) preeditCursor = attribute.start;
-        if (attribute.type == QInputMethodEvent::Selection && preedit.isEmpty()) {
-            m_anchor = std::clamp<qsizetype>(attribute.start, 0, m_text.size());
-            m_cursor = std::clamp<qsizetype>(attribute.start + attribute.length, 0, m_text.size());
-            emit cursorPositionChanged();
-            emit selectionChanged();
+        if (attribute.type == QInputMethodEvent::Cursor) {
+            preeditCursor = attribute.start;
+            preeditCursorVisible = attribute.length != 0;
+        } else if (attribute.type == QInputMethodEvent::TextFormat) {
+            const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
+            if (format.isValid()) formats.append({attribute.start, attribute.length, format});
+        } else if (attribute.type == QInputMethodEvent::Selection) {
+            // Positions in the paragraph the input method was told about.
+            const qsizetype base = std::max<qsizetype>(0, m_cursor - inputMethodQuery(Qt::ImCursorPosition).toInt());
+            const qsizetype anchor = m_chunks.snap(base + attribute.start, false);
+            const qsizetype cursor = m_chunks.snap(base + attribute.start + attribute.length, false);
+            m_anchor = std::clamp<qsizetype>(anchor, 0, m_text.size());
+            m_cursor = std::clamp<qsizetype>(cursor, 0, m_text.size());
+            selectionSet = true;
         }
     }
+    Q_UNUSED(preeditCursorVisible);
     const bool preeditChanged = preedit != m_preedit;
     m_preedit = preedit;
+    m_preeditFormats = formats;
     m_preeditCursor = std::clamp(preeditCursor, 0, int(preedit.size()));
-    m_chunks.setPreedit(m_cursor, m_preedit);
-    if (preeditChanged) emit preeditTextChanged();
-    if (wasComposing != inputMethodComposing()) emit inputMethodComposingChanged();
+    m_chunks.setPreedit(m_cursor, m_preedit, m_preeditFormats);
+    if (!m_preedit.isEmpty()) m_mergeOpen = false;
     setContentHeight(m_chunks.contentHeight());
     scrollToCursor();
     polish();
     update();
+    if (preeditChanged) emit preeditTextChanged();
+    if (wasComposing != inputMethodComposing()) emit inputMethodComposingChanged();
+    m_openEdit = outer;
+    if (selectionSet) {
+        emit cursorPositionChanged();
+        emit selectionChanged();
+    }
     emit cursorRectangleChanged();
     updateInputMethod(Qt::ImCursorRectangle | Qt::ImCursorPosition | Qt::ImSurroundingText);
     event->accept();
@@ -573,8 +734,10 @@ bool DocumentView::isEditingKey(QKeyEvent *event) const {
         QKeySequence::Delete,
         QKeySequence::DeleteEndOfWord,
         QKeySequence::DeleteStartOfWord,
+        QKeySequence::DeleteEndOfLine,
         QKeySequence::Backspace,
         QKeySequence::InsertParagraphSeparator,
+        QKeySequence::InsertLineSeparator,
     };
     for (const auto key : keys) {
         if (event->matches(key)) return true;
@@ -583,6 +746,7 @@ bool DocumentView::isEditingKey(QKeyEvent *event) const {
     for (const auto key : editing) {
         if (event->matches(key)) return true;
     }
+    if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) return true;
     return isTyping(event);
 }
 
@@ -598,11 +762,9 @@ bool DocumentView::event(QEvent *event) {
     return QQuickPaintedItem::event(event);
 }
 
-bool DocumentView::handleStandardKey(QKeyEvent *event) {
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
-    const auto matches = [event](QKeySequence::StandardKey move, QKeySequence::StandardKey select) {
-        return event->matches(move) || event->matches(select);
-    };
+// The keys that move the cursor, as a text document moves it; false for a key that is no move or
+// a move that has nowhere to go (Up on the first line), which then goes on to the view's owner.
+bool DocumentView::handleMoveKey(QKeyEvent *event) {
     const auto vertical = [this](int lines) {
         if (m_goalX < 0) m_goalX = m_chunks.cursorRect(m_cursor).x();
         return m_chunks.positionOnLine(m_cursor, lines, m_goalX);
@@ -616,72 +778,146 @@ bool DocumentView::handleStandardKey(QKeyEvent *event) {
         if (y >= m_chunks.contentHeight()) return m_text.size();
         return m_chunks.positionAt(QPointF(m_goalX, y));
     };
+    using K = QKeySequence;
+    struct Move {
+        K::StandardKey move;
+        K::StandardKey select;
+    };
+    static const Move moves[] = {
+        {K::MoveToNextChar, K::SelectNextChar},       {K::MoveToPreviousChar, K::SelectPreviousChar},
+        {K::MoveToNextWord, K::SelectNextWord},       {K::MoveToPreviousWord, K::SelectPreviousWord},
+        {K::MoveToNextLine, K::SelectNextLine},       {K::MoveToPreviousLine, K::SelectPreviousLine},
+        {K::MoveToNextPage, K::SelectNextPage},       {K::MoveToPreviousPage, K::SelectPreviousPage},
+        {K::MoveToStartOfLine, K::SelectStartOfLine}, {K::MoveToEndOfLine, K::SelectEndOfLine},
+        {K::MoveToStartOfDocument, K::SelectStartOfDocument},
+        {K::MoveToEndOfDocument, K::SelectEndOfDocument},
+    };
+    const Move *found = nullptr;
+    bool select = false;
+    for (const Move &move : moves) {
+        if (event->matches(move.move) || event->matches(move.select)) {
+            found = &move;
+            select = event->matches(move.select);
+            break;
+        }
+    }
+    if (!found) return false;
+    commitPreedit();
+    const qreal goal = m_goalX;
+    qsizetype target = -1;
+    bool keepGoal = false;
+    switch (found->move) {
+    case K::MoveToNextChar:
+        target = !select && m_cursor != m_anchor ? selectionEnd() : m_chunks.nextPosition(m_cursor, false);
+        break;
+    case K::MoveToPreviousChar:
+        target = !select && m_cursor != m_anchor ? selectionStart() : m_chunks.previousPosition(m_cursor, false);
+        break;
+    case K::MoveToNextWord:
+        target = m_chunks.nextPosition(m_cursor, true);
+        break;
+    case K::MoveToPreviousWord:
+        target = m_chunks.previousPosition(m_cursor, true);
+        break;
+    case K::MoveToNextLine:
+        target = vertical(1);
+        // Shift+Down on the last line selects to the end, as in a text document.
+        if (target < 0 && select) target = m_text.size();
+        keepGoal = true;
+        break;
+    case K::MoveToPreviousLine:
+        target = vertical(-1);
+        keepGoal = true;
+        break;
+    case K::MoveToNextPage:
+        target = page(1);
+        keepGoal = true;
+        break;
+    case K::MoveToPreviousPage:
+        target = page(-1);
+        keepGoal = true;
+        break;
+    case K::MoveToStartOfLine:
+        target = m_chunks.lineStart(m_cursor);
+        break;
+    case K::MoveToEndOfLine:
+        target = m_chunks.lineEnd(m_cursor);
+        break;
+    case K::MoveToStartOfDocument:
+        target = 0;
+        break;
+    default:
+        target = m_text.size();
+        break;
+    }
+    if (target < 0) {
+        if (keepGoal) m_goalX = goal;
+        return false;
+    }
+    const bool arrow = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right ||
+                       event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    if (arrow && target == m_cursor && (select || m_cursor == m_anchor)) {
+        // An arrow with nowhere to go is not the text's: it goes on to the view's owner.
+        if (keepGoal) m_goalX = goal;
+        return false;
+    }
+    moveCursor(target, select, select);
+    if (keepGoal) m_goalX = goal;
+    if (select) setPrimarySelection();
+    return true;
+}
+
+bool DocumentView::handleStandardKey(QKeyEvent *event) {
     if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
-    } else if (event->matches(QKeySequence::Copy)) {
+        return true;
+    }
+    if (event->matches(QKeySequence::Copy)) {
         copy();
-    } else if (matches(QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar)) {
-        if (!shift && m_cursor != m_anchor)
-            moveCursor(selectionEnd(), false);
-        else
-            moveCursor(m_chunks.nextPosition(m_cursor, false), shift);
-    } else if (matches(QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar)) {
-        if (!shift && m_cursor != m_anchor)
-            moveCursor(selectionStart(), false);
-        else
-            moveCursor(m_chunks.previousPosition(m_cursor, false), shift);
-    } else if (matches(QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord)) {
-        moveCursor(m_chunks.nextPosition(m_cursor, true), shift);
-    } else if (matches(QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord)) {
-        moveCursor(m_chunks.previousPosition(m_cursor, true), shift);
-    } else if (matches(QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine)) {
-        moveByKey(vertical(1), shift, true);
-    } else if (matches(QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine)) {
-        moveByKey(vertical(-1), shift, true);
-    } else if (matches(QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage)) {
-        moveByKey(page(1), shift, true);
-    } else if (matches(QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage)) {
-        moveByKey(page(-1), shift, true);
-    } else if (matches(QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine)) {
-        moveCursor(m_chunks.lineStart(m_cursor), shift);
-    } else if (matches(QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine)) {
-        moveCursor(m_chunks.lineEnd(m_cursor), shift);
-    } else if (matches(QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument)) {
-        moveCursor(0, shift);
-    } else if (matches(QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument)) {
-        moveCursor(m_text.size(), shift);
-    } else if (m_readOnly) {
-        return false;
-    } else if (event->matches(QKeySequence::Cut)) {
-        cut();
-    } else if (event->matches(QKeySequence::Paste)) {
-        paste();
+        return true;
+    }
+    if (handleMoveKey(event)) return true;
+    if (m_readOnly) return false;
+    if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) {
+        // Backspace takes back one code point of a user-perceived character (a combining mark, a
+        // syllable's last letter), as text fields do; a line break goes whole.
+        if (m_cursor != m_anchor) {
+            removeSelection();
+        } else if (m_cursor > 0) {
+            qsizetype from = m_cursor - 1;
+            if (m_text.at(from).isLowSurrogate() && from > 0 && m_text.at(from - 1).isHighSurrogate()) --from;
+            from = m_chunks.snap(from, false);
+            replace(from, m_cursor, QString(), Caret::Shifted, Merge::Removal);
+        }
+    } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
+               event->matches(QKeySequence::InsertLineSeparator)) {
+        // Shift+Enter breaks the line too; the text keeps one kind of line break.
+        insertTyped(QStringLiteral("\n"), true);
     } else if (event->matches(QKeySequence::Undo)) {
         undo();
     } else if (event->matches(QKeySequence::Redo)) {
         redo();
-    } else if (event->matches(QKeySequence::InsertParagraphSeparator)) {
-        insertTyped(QStringLiteral("\n"));
-    } else if (event->matches(QKeySequence::Delete) || event->matches(QKeySequence::DeleteEndOfWord)) {
+    } else if (event->matches(QKeySequence::Cut)) {
+        cut();
+    } else if (event->matches(QKeySequence::Paste)) {
+        paste();
+    } else if (event->matches(QKeySequence::Delete)) {
         if (m_cursor != m_anchor)
             removeSelection();
-        else
-            remove(int(m_cursor),
-                   int(m_chunks.nextPosition(m_cursor, event->matches(QKeySequence::DeleteEndOfWord))));
-    } else if (event->matches(QKeySequence::Backspace) || event->matches(QKeySequence::DeleteStartOfWord)) {
-        if (m_cursor != m_anchor) {
-            removeSelection();
-        } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
-            remove(int(m_chunks.previousPosition(m_cursor, true)), int(m_cursor));
-        } else if (m_cursor > 0) {
-            // Backspace takes back one code point of a user-perceived character (a combining
-            // mark, a syllable's last letter), as text fields do; a line break goes whole.
-            qsizetype from = m_cursor - 1;
-            if (QChar(m_text.at(from)).isLowSurrogate() && from > 0 && m_text.at(from - 1).isHighSurrogate())
-                --from;
-            from = m_chunks.snap(from, false);
-            remove(int(from), int(m_cursor));
+        else if (m_cursor < m_text.size())
+            replace(m_cursor, m_chunks.nextPosition(m_cursor, false), QString(), Caret::Shifted, Merge::Removal);
+    } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
+        if (m_cursor == m_anchor) m_anchor = m_chunks.nextPosition(m_cursor, true);
+        removeSelection();
+    } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
+        if (m_cursor == m_anchor) m_anchor = m_chunks.previousPosition(m_cursor, true);
+        removeSelection();
+    } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
+        if (m_cursor == m_anchor) {
+            const qsizetype end = m_chunks.lineEnd(m_cursor);
+            m_anchor = end == m_cursor ? m_chunks.nextPosition(m_cursor, false) : end;
         }
+        removeSelection();
     } else {
         return false;
     }
@@ -689,11 +925,18 @@ bool DocumentView::handleStandardKey(QKeyEvent *event) {
 }
 
 void DocumentView::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Back) {
+        event->ignore();
+        return;
+    }
     if (handleStandardKey(event)) {
+        if (m_readOnly || m_cursor != m_anchor) setPrimarySelection();
         event->accept();
         return;
     }
     if (!m_readOnly && isTyping(event)) {
+        // A key typed during a composition ends it first.
+        commitPreedit();
         insertTyped(event->text());
         event->accept();
         return;
@@ -702,42 +945,128 @@ void DocumentView::keyPressEvent(QKeyEvent *event) {
 }
 
 void DocumentView::mousePressEvent(QMouseEvent *event) {
+    m_pressedOnPreedit = false;
+    if (!m_preedit.isEmpty() &&
+        m_chunks.preeditOffsetAt(event->position() + QPointF(0, m_contentY)) >= 0) {
+        // A click on the text being composed is the input method's (to move within it).
+        m_pressedOnPreedit = true;
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::MiddleButton) {
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         event->ignore();
         return;
     }
     forceActiveFocus(Qt::MouseFocusReason);
-    const qsizetype position = contentPosition(event->position());
-    m_selectingWords = false;
+    commitPreedit();
+    const QPointF point = event->position();
+    const bool tripleClick =
+        m_doubleClicked && event->timestamp() < m_doubleClickTime + quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&
+        (point - m_doubleClickPoint).manhattanLength() < QGuiApplication::styleHints()->startDragDistance();
+    m_doubleClicked = false;
     m_mouseSelecting = true;
-    moveCursor(position, event->modifiers() & Qt::ShiftModifier);
-    event->accept();
-}
-
-void DocumentView::mouseMoveEvent(QMouseEvent *event) {
-    if (!m_mouseSelecting) return;
-    // Dragging past the top or bottom edge scrolls the text along.
-    const qreal y = event->position().y();
-    if (y < 0)
-        setContentY(m_contentY + y);
-    else if (y > height())
-        setContentY(m_contentY + (y - height()));
-    const qsizetype position =
-        contentPosition(QPointF(event->position().x(), std::clamp(y, qreal(0), height())));
-    if (m_selectingWords) {
-        const auto [start, end] = m_chunks.wordAt(position);
-        if (position < m_anchor)
-            moveCursor(start, true);
-        else
-            moveCursor(end, true);
+    if (tripleClick) {
+        m_clickedParagraph = m_chunks.paragraphAt(contentPosition(point));
+        m_clickedWord = {-1, -1};
+        setSelection(m_clickedParagraph.first, m_clickedParagraph.second);
+        setPrimarySelection();
+    } else if (event->modifiers() == Qt::ShiftModifier) {
+        extendMouseSelection(contentPosition(point));
     } else {
-        moveCursor(position, true);
+        m_clickedWord = m_clickedParagraph = {-1, -1};
+        moveCursor(contentPosition(point), false);
     }
     event->accept();
 }
 
+// Extends the selection to `position` as a drag or a Shift+click does: by whole paragraphs after a
+// triple-click, by whole words after a double-click (keeping the clicked word), else to the
+// position itself.
+void DocumentView::extendMouseSelection(qsizetype position) {
+    if (m_clickedParagraph.first >= 0) {
+        const auto [start, end] = m_clickedParagraph;
+        if (position >= start && position <= end)
+            setSelection(start, end, true);
+        else if (position < start)
+            setSelection(end, m_chunks.paragraphAt(position).first, true);
+        else
+            setSelection(start, m_chunks.paragraphAt(position).second, true);
+    } else if (m_clickedWord.first >= 0) {
+        const auto [start, end] = m_clickedWord;
+        if (position >= start && position <= end)
+            setSelection(start, end, true);
+        else if (position < start)
+            setSelection(end, m_chunks.wordAt(position).first, true);
+        else
+            setSelection(start, m_chunks.wordAt(position).second, true);
+    } else {
+        moveCursor(position, true, true);
+    }
+}
+
+void DocumentView::dragTo(QPointF point) {
+    m_dragPoint = point;
+    // Dragging past the top or bottom edge scrolls the text along, and goes on while the pointer
+    // stays there.
+    const qreal y = point.y();
+    if (y < 0)
+        setContentY(m_contentY + std::min(y, -1.0));
+    else if (y > height())
+        setContentY(m_contentY + std::max(y - height(), 1.0));
+    if (y < 0 || y > height()) {
+        if (!m_dragScroll.isActive()) m_dragScroll.start(dragScrollInterval, this);
+    } else {
+        m_dragScroll.stop();
+    }
+    extendMouseSelection(contentPosition(QPointF(point.x(), std::clamp(y, qreal(0), height()))));
+}
+
+void DocumentView::timerEvent(QTimerEvent *event) {
+    if (event->timerId() != m_dragScroll.timerId()) {
+        QQuickPaintedItem::timerEvent(event);
+        return;
+    }
+    if (!m_mouseSelecting) {
+        m_dragScroll.stop();
+        return;
+    }
+    dragTo(m_dragPoint);
+}
+
+void DocumentView::mouseMoveEvent(QMouseEvent *event) {
+    if (m_pressedOnPreedit || !m_mouseSelecting) return;
+    dragTo(event->position());
+    event->accept();
+}
+
 void DocumentView::mouseReleaseEvent(QMouseEvent *event) {
-    m_mouseSelecting = false;
+    if (m_pressedOnPreedit) {
+        m_pressedOnPreedit = false;
+        const int offset = m_chunks.preeditOffsetAt(event->position() + QPointF(0, m_contentY));
+        if (offset >= 0) QGuiApplication::inputMethod()->invokeAction(QInputMethod::Click, offset);
+        event->accept();
+        return;
+    }
+    m_dragScroll.stop();
+    if (event->button() == Qt::MiddleButton) {
+        // The X11 primary selection goes in where the middle button was released.
+        if (!m_readOnly && QGuiApplication::clipboard()->supportsSelection()) {
+            forceActiveFocus(Qt::MouseFocusReason);
+            commitPreedit();
+            moveCursor(contentPosition(event->position()), false);
+            pasteFrom(QClipboard::Selection);
+        }
+        event->accept();
+        return;
+    }
+    if (m_mouseSelecting) {
+        m_mouseSelecting = false;
+        setPrimarySelection();
+    }
     event->accept();
 }
 
@@ -746,10 +1075,22 @@ void DocumentView::mouseDoubleClickEvent(QMouseEvent *event) {
         event->ignore();
         return;
     }
-    const auto [start, end] = m_chunks.wordAt(contentPosition(event->position()));
-    m_anchor = start;
-    moveCursor(end, true);
-    m_selectingWords = true;
+    commitPreedit();
+    const qsizetype position = contentPosition(event->position());
+    const auto word = m_chunks.wordAt(position);
+    m_clickedParagraph = {-1, -1};
+    if (word.first < word.second) {
+        m_clickedWord = word;
+        setSelection(word.first, word.second);
+        setPrimarySelection();
+    } else {
+        // On an empty line there is no word for a drag to keep.
+        m_clickedWord = {-1, -1};
+        moveCursor(position, false);
+    }
+    m_doubleClicked = true;
+    m_doubleClickPoint = event->position();
+    m_doubleClickTime = event->timestamp();
     m_mouseSelecting = true;
     event->accept();
 }
@@ -772,13 +1113,25 @@ void DocumentView::wheelEvent(QWheelEvent *event) {
 
 void DocumentView::focusInEvent(QFocusEvent *event) {
     QQuickPaintedItem::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    const bool visual = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    if (reason != Qt::PopupFocusReason && visual != m_visualFocus) {
+        m_visualFocus = visual;
+        emit visualFocusChanged();
+    }
     emit cursorRectangleChanged();
     updateInputMethod(Qt::ImQueryAll);
 }
 
 void DocumentView::focusOutEvent(QFocusEvent *event) {
     QQuickPaintedItem::focusOutEvent(event);
+    // A menu opened over the text takes the focus for a moment: the ring comes back with it.
+    if (m_visualFocus && event->reason() != Qt::PopupFocusReason) {
+        m_visualFocus = false;
+        emit visualFocusChanged();
+    }
     m_mouseSelecting = false;
+    m_dragScroll.stop();
     emit cursorRectangleChanged();
 }
 

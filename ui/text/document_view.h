@@ -2,10 +2,14 @@
 
 #include "text_chunks.h"
 
+#include <QBasicTimer>
+#include <QClipboard>
 #include <QColor>
 #include <QFont>
+#include <QPointF>
 #include <QQuickPaintedItem>
 #include <QString>
+#include <QTextLayout>
 #include <QtQmlIntegration>
 
 #include <vector>
@@ -18,6 +22,11 @@ namespace ui {
 // functions carry the names of the toolkit's TextEdit, so that the text menu, the grapheme limiter
 // and the pending-composition commit, written for a TextEdit, work with it too. The caret is drawn
 // by its owner at cursorRectangle while cursorVisible is true.
+//
+// Editing follows the toolkit's TextEdit step for step (keys, input-method composition, clicks,
+// the undo steps); the differences are deliberate and listed with the test that compares the two.
+// Screen readers get the view's own accessible interface (document_view_accessible.h), which
+// answers from the lines already laid out rather than from the whole text.
 class DocumentView : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -43,6 +52,8 @@ class DocumentView : public QQuickPaintedItem {
     Q_PROPERTY(qreal lineSpacing READ lineSpacing NOTIFY lookChanged)
     Q_PROPERTY(QRectF cursorRectangle READ cursorRectangle NOTIFY cursorRectangleChanged)
     Q_PROPERTY(bool cursorVisible READ cursorVisible NOTIFY cursorRectangleChanged)
+    // Whether the focus came from the keyboard, as a control's visualFocus: the focus ring shows then.
+    Q_PROPERTY(bool visualFocus READ visualFocus NOTIFY visualFocusChanged)
 
 public:
     explicit DocumentView(QQuickItem *parent = nullptr);
@@ -81,6 +92,7 @@ public:
     // In the item's coordinates.
     [[nodiscard]] QRectF cursorRectangle() const;
     [[nodiscard]] bool cursorVisible() const;
+    [[nodiscard]] bool visualFocus() const { return m_visualFocus; }
 
     Q_INVOKABLE void select(int start, int end);
     Q_INVOKABLE void selectAll();
@@ -99,6 +111,15 @@ public:
     // Scrolls so that the position is in view.
     Q_INVOKABLE void showPosition(int position);
 
+    // For the accessible interface: the visual line, word and paragraph around a position, and
+    // the rectangle of one character, in the item's coordinates.
+    [[nodiscard]] std::pair<int, int> lineAround(int position);
+    [[nodiscard]] std::pair<int, int> wordAround(int position);
+    [[nodiscard]] std::pair<int, int> paragraphAround(int position) const;
+    [[nodiscard]] QRectF characterRectangle(int position);
+    [[nodiscard]] int nextCharacter(int position);
+    [[nodiscard]] int previousCharacter(int position);
+
     void paint(QPainter *painter) override;
     [[nodiscard]] QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -115,6 +136,7 @@ signals:
     void contentYChanged();
     void contentHeightChanged();
     void cursorRectangleChanged();
+    void visualFocusChanged();
 
 protected:
     bool event(QEvent *event) override;
@@ -129,6 +151,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void updatePolish() override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
     // One replacement of the text: `removed` at `start` became `inserted`.
@@ -137,26 +160,35 @@ private:
         QString removed;
         QString inserted;
     };
+    // Undo steps are merged as a text document merges its commands: plain typing that goes on
+    // where the step before ended, or a Delete or Backspace next to the removal before.
+    enum class Merge { None, Insertion, Removal };
     // What one undo takes back: an edit and the cuts made in answer to it.
     struct Edit {
         std::vector<Step> steps;
-        qsizetype cursorBefore = 0;
-        qsizetype anchorBefore = 0;
-        bool typing = false;
+        // What the next edit may add to this step.
+        Merge continues = Merge::None;
+        qsizetype cursorAfter = 0;
     };
 
     // Where the cursor and the selection go after a replacement: after the inserted text (what the
     // user typed or pasted), or where they were, moved along with the text around them.
     enum class Caret { AfterInsertion, Shifted };
-    void replace(qsizetype start, qsizetype end, const QString &inserted, Caret caret, bool typing = false);
+    void replace(qsizetype start, qsizetype end, const QString &inserted, Caret caret, Merge joins = Merge::None);
     void applyStep(const Step &step, bool forward);
-    void textWasEdited();
-    void moveCursor(qsizetype position, bool keepAnchor);
-    void moveByKey(qsizetype position, bool keepAnchor, bool keepGoal = false);
+    void textWasEdited(const std::vector<Step> &steps);
+    void setSelection(qsizetype anchor, qsizetype cursor, bool forceSignal = false);
+    void moveCursor(qsizetype position, bool keepAnchor, bool forceSignal = false);
     bool handleStandardKey(QKeyEvent *event);
+    bool handleMoveKey(QKeyEvent *event);
     [[nodiscard]] bool isEditingKey(QKeyEvent *event) const;
     void removeSelection();
-    void insertTyped(const QString &text);
+    void insertTyped(const QString &text, bool breaksLine = false);
+    void commitPreedit();
+    void setPrimarySelection();
+    void pasteFrom(QClipboard::Mode mode);
+    void extendMouseSelection(qsizetype position);
+    void dragTo(QPointF point);
     void scrollToCursor();
     void scrollTo(qsizetype position, int preeditCursor);
     void setContentHeight(qreal height);
@@ -181,13 +213,28 @@ private:
     qreal m_contentY = 0;
     qreal m_contentHeight = 0;
     bool m_stickToEnd = false;
-    bool m_selectingWords = false;
+    bool m_visualFocus = false;
+    QList<QTextLayout::FormatRange> m_preeditFormats;
+    // The word of a double-click and the paragraph of a triple-click that a drag or a Shift+click
+    // extends, empty when there is none.
+    std::pair<qsizetype, qsizetype> m_clickedWord{-1, -1};
+    std::pair<qsizetype, qsizetype> m_clickedParagraph{-1, -1};
+    QPointF m_doubleClickPoint;
+    quint64 m_doubleClickTime = 0;
+    bool m_doubleClicked = false;
     bool m_mouseSelecting = false;
+    bool m_pressedOnPreedit = false;
+    // Dragging past an edge goes on scrolling while the pointer is held still.
+    QBasicTimer m_dragScroll;
+    QPointF m_dragPoint;
     std::vector<Edit> m_history;
     size_t m_done = 0;
-    // Set while listeners hear of an edit: a change they make then (a limit cutting a paste)
-    // belongs to that edit.
-    int m_notifying = 0;
+    // Whether the newest undo step may take in the next edit (not after an undo, a redo or a new
+    // text: a text document starts a new step then).
+    bool m_mergeOpen = false;
+    // The undo step that a change made by listeners of an edit belongs to (the limit cutting a
+    // paste, or a composition that ran past it): -1 when they hear of none.
+    qsizetype m_openEdit = -1;
 };
 
 } // namespace ui

@@ -14,6 +14,8 @@ namespace {
 constexpr int keptLayouts = 48;
 // How far back from a chunk's end a split looks for a break opportunity.
 constexpr qsizetype splitLookBack = 256;
+// Where in a chunk a split picked out by the text may fall, at the earliest.
+constexpr qsizetype preferredFrom = 1024;
 
 bool isBreak(QChar c) {
     return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
@@ -32,6 +34,16 @@ bool splitsUnit(const QString &text, qsizetype position) {
     const QChar before = text.at(position - 1);
     const QChar after = text.at(position);
     return (before == u'\r' && after == u'\n') || (before.isHighSurrogate() && after.isLowSurrogate());
+}
+
+// Whether the text just before `position` picks it out as a place to split: one in (mask + 1) of
+// positions, by a hash of the eight code units before it, so that it depends on the text around
+// the position only and not on where the chunk that holds it starts.
+bool picked(const QString &text, qsizetype position, quint32 mask) {
+    quint32 hash = 2166136261u;
+    for (qsizetype i = std::max<qsizetype>(0, position - 8); i < position; ++i)
+        hash = (hash ^ text.at(i).unicode()) * 16777619u;
+    return (hash & mask) == 0;
 }
 
 } // namespace
@@ -78,86 +90,140 @@ void TextChunks::setText(const QString &text) {
     m_preedit.clear();
     m_chunks.clear();
     m_laidOut = 0;
-    rebuild(0, m_text.size(), m_chunks);
+    for (qsizetype start = 0; start < m_text.size();) {
+        m_chunks.push_back(chunkFrom(start));
+        start = m_chunks.back().end;
+    }
+    appendFinalLine(m_chunks);
     invalidateTops();
 }
 
+// Chunk boundaries are a function of the text alone (each chunk is chunkFrom() the end of the one
+// before, from the start of the text), so that a text reached by any sequence of edits is chunked,
+// and so laid out, exactly as the same text given whole. An edit makes chunks again from the first
+// one whose end could depend on the edited text, and stops as soon as a new chunk starts where an
+// old chunk after the edit starts: from there on the text, and so every later chunk, is as before.
 void TextChunks::edit(const QString &text, qsizetype start, qsizetype removed, qsizetype inserted) {
-    const int first = std::max(0, chunkOf(start) - 1);
-    const int last = std::min(int(m_chunks.size()) - 1, chunkOf(start + removed) + 1);
     const qsizetype delta = inserted - removed;
-    const qsizetype from = m_chunks[size_t(first)].start;
-    const qsizetype to = m_chunks[size_t(last)].end + delta;
+    const qsizetype editEnd = start + removed;
     m_text = text;
-    for (int i = first; i <= last; ++i)
-        forget(i);
+    // A pre-edit's layout is made again by its owner after the edit.
+    if (m_preeditPosition >= 0) {
+        forget(chunkOf(std::min(m_preeditPosition, editEnd)));
+        m_preeditPosition = -1;
+        m_preedit.clear();
+    }
+    // chunkFrom(b) reads the text up to b + maximumChunk.
+    const int first = chunkOf(std::max<qsizetype>(0, start - maximumChunk - 1));
     std::vector<Chunk> made;
-    rebuild(from, last + 1 == int(m_chunks.size()) ? m_text.size() : to, made);
-    for (size_t i = size_t(last) + 1; i < m_chunks.size(); ++i) {
+    size_t resume = m_chunks.size();
+    size_t old = size_t(first);
+    qsizetype position = m_chunks[size_t(first)].start;
+    while (position < m_text.size()) {
+        while (old < m_chunks.size() &&
+               (m_chunks[old].start < editEnd || m_chunks[old].start + delta < position))
+            ++old;
+        if (old < m_chunks.size() && m_chunks[old].start + delta == position &&
+            m_chunks[old].start < m_chunks[old].end) {
+            resume = old;
+            break;
+        }
+        Chunk chunk = chunkFrom(position);
+        position = chunk.end;
+        // A chunk wholly before the edit that keeps its bounds keeps its layout too.
+        const int same = chunkOf(chunk.start);
+        Chunk &before = m_chunks[size_t(same)];
+        if (chunk.end <= start && before.start == chunk.start && before.end == chunk.end) {
+            made.push_back(std::move(before));
+            before.layout = nullptr;
+            continue;
+        }
+        made.push_back(std::move(chunk));
+    }
+    if (resume == m_chunks.size()) appendFinalLine(made);
+    for (size_t i = size_t(first); i < resume; ++i)
+        forget(int(i));
+    for (size_t i = resume; i < m_chunks.size(); ++i) {
         m_chunks[i].start += delta;
         m_chunks[i].end += delta;
     }
-    m_chunks.erase(m_chunks.begin() + first, m_chunks.begin() + last + 1);
+    m_chunks.erase(m_chunks.begin() + first, m_chunks.begin() + qsizetype(resume));
     m_chunks.insert(m_chunks.begin() + first, std::make_move_iterator(made.begin()),
                     std::make_move_iterator(made.end()));
-    if (m_preeditPosition > m_text.size()) m_preeditPosition = -1;
     invalidateTops();
 }
 
-void TextChunks::rebuild(qsizetype from, qsizetype to, std::vector<Chunk> &out) const {
-    qsizetype start = from;
-    while (start < to) {
-        const qsizetype limit = std::min(to, start + maximumChunk);
-        Chunk chunk;
-        chunk.start = start;
-        // Prefer to end after the last line break that fits.
-        for (qsizetype i = limit - 1; i >= start; --i) {
-            if (!isBreak(m_text.at(i))) continue;
-            if (m_text.at(i) == u'\n' && i > start && m_text.at(i - 1) == u'\r') {
-                chunk.end = i + 1;
-                chunk.breakLength = 2;
-            } else {
-                chunk.breakLength = breakLengthAt(m_text, i);
-                chunk.end = i + chunk.breakLength;
-            }
-            break;
-        }
-        if (chunk.end == 0) {
-            if (limit == to) {
-                chunk.end = to;
-            } else {
-                // A paragraph longer than a chunk: split after a break opportunity near the end
-                // if there is one, else between two user-perceived characters.
-                const qsizetype windowStart = std::max(start, limit - splitLookBack);
-                const QString window = m_text.mid(windowStart, limit - windowStart + 1);
-                qsizetype split = -1;
-                QTextBoundaryFinder lines(QTextBoundaryFinder::Line, window);
-                lines.setPosition(int(window.size() - 1));
-                const qsizetype lineBreak = lines.toPreviousBoundary();
-                if (lineBreak > 0) split = windowStart + lineBreak;
-                if (split <= start) {
-                    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, window);
-                    graphemes.setPosition(int(window.size() - 1));
-                    const qsizetype boundary = graphemes.toPreviousBoundary();
-                    split = boundary > 0 ? windowStart + boundary : limit;
-                }
-                while (split > start + 1 && splitsUnit(m_text, split))
-                    --split;
-                chunk.end = split;
-            }
-        }
-        chunk.height = estimate(chunk.start, chunk.end - chunk.breakLength);
-        start = chunk.end;
-        out.push_back(std::move(chunk));
-    }
+void TextChunks::appendFinalLine(std::vector<Chunk> &out) const {
     // An empty text, or one that ends with a line break, ends with an empty line.
-    if (to == m_text.size() && (m_text.isEmpty() || (!out.empty() && out.back().breakLength > 0) ||
-                                (out.empty() && isBreak(m_text.back())))) {
+    if (m_text.isEmpty() || isBreak(m_text.back())) {
         Chunk chunk;
         chunk.start = chunk.end = m_text.size();
         chunk.height = m_lineSpacing;
         out.push_back(std::move(chunk));
     }
+}
+
+TextChunks::Chunk TextChunks::chunkFrom(qsizetype start) const {
+    const qsizetype limit = std::min(m_text.size(), start + maximumChunk);
+    Chunk chunk;
+    chunk.start = start;
+    // End after a line break: the first one past the middle of the chunk that the text around it
+    // picks out, so that the choice does not move when text before it is typed or deleted; else the
+    // last one that fits.
+    qsizetype lastBreakEnd = -1;
+    int lastBreakLength = 0;
+    const QChar *data = m_text.constData();
+    for (qsizetype i = start; i < limit; ++i) {
+        if (!isBreak(data[i])) continue;
+        // A "\r\n" whose "\r" is the last unit that fits goes whole into the chunk.
+        const int length = breakLengthAt(m_text, i);
+        const qsizetype end = i + length;
+        if (end >= start + preferredFrom && picked(m_text, end, 15)) {
+            chunk.end = end;
+            chunk.breakLength = length;
+            break;
+        }
+        lastBreakEnd = end;
+        lastBreakLength = length;
+        i = end - 1;
+    }
+    if (chunk.end == 0 && lastBreakEnd > 0) {
+        chunk.end = lastBreakEnd;
+        chunk.breakLength = lastBreakLength;
+    }
+    if (chunk.end == 0) chunk.end = limit == m_text.size() ? limit : splitPoint(start, limit);
+    chunk.height = estimate(chunk.start, chunk.end - chunk.breakLength);
+    return chunk;
+}
+
+qsizetype TextChunks::splitPoint(qsizetype start, qsizetype limit) const {
+    // A paragraph longer than a chunk: split after a break opportunity, preferably one that the text
+    // around it picks out (see chunkFrom), else the last one near the limit, else between two
+    // user-perceived characters.
+    const auto boundaryAt = [this](QTextBoundaryFinder::BoundaryType type, qsizetype position) {
+        const qsizetype from = std::max<qsizetype>(0, position - 16);
+        const qsizetype to = std::min(m_text.size(), position + 16);
+        QTextBoundaryFinder finder(type, m_text.constData() + from, int(to - from));
+        finder.setPosition(int(position - from));
+        return finder.isAtBoundary();
+    };
+    for (const auto type : {QTextBoundaryFinder::Line, QTextBoundaryFinder::Grapheme}) {
+        for (qsizetype p = start + preferredFrom; p <= limit; ++p) {
+            if (picked(m_text, p, 63) && !splitsUnit(m_text, p) && boundaryAt(type, p)) return p;
+        }
+        const qsizetype windowStart = std::max(start + 1, limit - splitLookBack);
+        const QString window = m_text.mid(windowStart, limit - windowStart + 1);
+        QTextBoundaryFinder finder(type, window);
+        finder.setPosition(int(window.size() - 1));
+        qsizetype boundary = finder.toPreviousBoundary();
+        while (boundary > 0 && splitsUnit(m_text, windowStart + boundary))
+            boundary = finder.toPreviousBoundary();
+        if (boundary > 0) return windowStart + boundary;
+    }
+    qsizetype split = limit;
+    while (split > start + 1 && splitsUnit(m_text, split))
+        --split;
+    return split;
 }
 
 qreal TextChunks::estimate(qsizetype start, qsizetype end) const {
@@ -242,8 +308,10 @@ qsizetype TextChunks::fromLayout(int index, int offset) const {
     return std::min(chunk.start + offset, contentEnd(chunk));
 }
 
-void TextChunks::setPreedit(qsizetype position, const QString &preedit) {
+void TextChunks::setPreedit(qsizetype position, const QString &preedit,
+                            const QList<QTextLayout::FormatRange> &formats) {
     const qsizetype newPosition = preedit.isEmpty() ? -1 : position;
+    m_preeditFormats = formats;
     if (newPosition == m_preeditPosition && preedit == m_preedit) return;
     if (m_preeditPosition >= 0) forget(chunkOf(m_preeditPosition));
     m_preeditPosition = newPosition;
@@ -276,12 +344,26 @@ QTextLayout &TextChunks::layoutOf(int index) {
     if (holdsPreedit(index)) layout->setPreeditArea(int(m_preeditPosition - chunk.start), m_preedit);
     layout->beginLayout();
     qreal y = 0;
+    bool rightToLeft = false;
+    const bool aligns = m_width > 0 && !holdsPreedit(index);
     for (;;) {
         QTextLine line = layout->createLine();
         if (!line.isValid()) break;
         // Before the view has a width, lines are not wrapped rather than one character wide.
         line.setLineWidth(m_width > 0 ? m_width : 1e6);
-        line.setPosition(QPointF(0, y));
+        qreal x = 0;
+        if (aligns) {
+            // A paragraph whose first strong character reads from right to left is aligned to the
+            // right, as a text document aligns it.
+            const int start = line.textStart();
+            if (start == 0 || shown.at(start - 1) == QChar::LineSeparator) {
+                qsizetype end = shown.indexOf(QChar::LineSeparator, start);
+                if (end < 0) end = shown.size();
+                rightToLeft = QStringView(shown).mid(start, end - start).isRightToLeft();
+            }
+            if (rightToLeft) x = std::max<qreal>(0, m_width - line.naturalTextWidth());
+        }
+        line.setPosition(QPointF(x, y));
         y += std::max(m_lineSpacing, std::ceil(line.height()));
     }
     layout->endLayout();
@@ -394,8 +476,26 @@ qsizetype TextChunks::keptOnLine(int index, qsizetype position) {
     return fromLayout(index, layout.previousCursorPosition(toLayout(index, chunk.end)));
 }
 
+qsizetype TextChunks::paragraphStart(qsizetype position) const {
+    const qsizetype from = m_chunks[size_t(chunkOf(position))].start;
+    while (position > from && !isBreak(m_text.at(position - 1)))
+        --position;
+    return position;
+}
+
+qsizetype TextChunks::paragraphEnd(qsizetype position) const {
+    const qsizetype to = contentEnd(m_chunks[size_t(chunkOf(position))]);
+    while (position < to && !isBreak(m_text.at(position)))
+        ++position;
+    return position;
+}
+
+// As in a text document, a move steps over a line break as one character, and a word move stops
+// at the start or end of its paragraph.
 qsizetype TextChunks::nextPosition(qsizetype position, bool word) {
     position = snap(position, true);
+    if (position >= m_text.size()) return m_text.size();
+    if (isBreak(m_text.at(position))) return position + breakLengthAt(m_text, position);
     const int index = chunkOf(position);
     const Chunk &chunk = m_chunks[size_t(index)];
     if (position >= contentEnd(chunk)) {
@@ -405,27 +505,29 @@ qsizetype TextChunks::nextPosition(qsizetype position, bool word) {
     const QTextLayout &layout = layoutOf(index);
     const int offset = layout.nextCursorPosition(toLayout(index, position),
                                                  word ? QTextLayout::SkipWords : QTextLayout::SkipCharacters);
-    return snap(std::max(position + 1, fromLayout(index, offset)), true);
+    const qsizetype next = std::min(fromLayout(index, offset), paragraphEnd(position));
+    return snap(std::max(position + 1, next), true);
 }
 
 qsizetype TextChunks::previousPosition(qsizetype position, bool word) {
     position = snap(position, false);
+    if (position <= 0) return 0;
+    if (isBreak(m_text.at(position - 1))) return snap(position - 1, false);
     const int index = chunkOf(position);
     const Chunk &chunk = m_chunks[size_t(index)];
     if (position <= chunk.start) {
-        if (index == 0) return 0;
-        const Chunk &before = m_chunks[size_t(index) - 1];
-        if (before.breakLength > 0 || before.end == before.start) return contentEnd(before);
         // A split inside a paragraph: step back within the chunk before.
+        const Chunk &before = m_chunks[size_t(index) - 1];
         const QTextLayout &layout = layoutOf(index - 1);
         const int offset = layout.previousCursorPosition(
             toLayout(index - 1, before.end), word ? QTextLayout::SkipWords : QTextLayout::SkipCharacters);
-        return snap(fromLayout(index - 1, offset), false);
+        return snap(std::max(fromLayout(index - 1, offset), paragraphStart(before.end - 1)), false);
     }
     const QTextLayout &layout = layoutOf(index);
     const int offset = layout.previousCursorPosition(
         toLayout(index, position), word ? QTextLayout::SkipWords : QTextLayout::SkipCharacters);
-    return snap(std::min(position - 1, fromLayout(index, offset)), false);
+    const qsizetype previous = std::max(fromLayout(index, offset), paragraphStart(position));
+    return snap(std::min(position - 1, previous), false);
 }
 
 qsizetype TextChunks::lineStart(qsizetype position) {
@@ -443,7 +545,13 @@ qsizetype TextChunks::lineEnd(qsizetype position) {
     const QTextLayout &layout = layoutOf(index);
     const QTextLine line = lineAt(layout, toLayout(index, position));
     if (!line.isValid()) return position;
-    return snap(fromLayout(index, lastOffsetOn(layout, line)), false);
+    qsizetype end = fromLayout(index, lastOffsetOn(layout, line));
+    // On a line that wraps, the space it wrapped at belongs to it, but the end of the line is
+    // before that space: after it the cursor would show at the start of the next line.
+    const bool wraps = line.lineNumber() + 1 < layout.lineCount() && end < contentEnd(m_chunks[size_t(index)]) &&
+                       !isBreak(m_text.at(end));
+    if (wraps && end > fromLayout(index, line.textStart()) && m_text.at(end - 1).isSpace()) --end;
+    return snap(keptOnLine(index, end), false);
 }
 
 qsizetype TextChunks::positionOnLine(qsizetype position, int lines, qreal x) {
@@ -451,12 +559,12 @@ qsizetype TextChunks::positionOnLine(qsizetype position, int lines, qreal x) {
     int index = chunkOf(position);
     int lineIndex = lineAt(layoutOf(index), toLayout(index, position)).lineNumber() + lines;
     while (lineIndex < 0) {
-        if (index == 0) return 0;
+        if (index == 0) return -1;
         --index;
         lineIndex += layoutOf(index).lineCount();
     }
     while (lineIndex >= layoutOf(index).lineCount()) {
-        if (index + 1 >= int(m_chunks.size())) return m_text.size();
+        if (index + 1 >= int(m_chunks.size())) return -1;
         lineIndex -= layoutOf(index).lineCount();
         ++index;
     }
@@ -467,22 +575,94 @@ qsizetype TextChunks::positionOnLine(qsizetype position, int lines, qreal x) {
     return snap(keptOnLine(index, fromLayout(index, offset)), false);
 }
 
+namespace {
+
+// The characters that end a word besides white space, as the toolkit's text layout has them.
+bool isWordSeparator(QChar c) {
+    return QStringView(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").contains(c);
+}
+
+} // namespace
+
+// The word under `position` as a text document selects it on a double-click: back to the start of
+// the word (or of the run of separators) the position is in or just after, then forward to its end.
 std::pair<qsizetype, qsizetype> TextChunks::wordAt(qsizetype position) {
     position = snap(position, false);
+    const qsizetype from = paragraphStart(position);
+    const qsizetype to = paragraphEnd(position);
+    if (from == to) return {position, position};
     const int index = chunkOf(position);
-    const Chunk &chunk = m_chunks[size_t(index)];
-    const QString text = m_text.mid(chunk.start, contentEnd(chunk) - chunk.start);
-    if (text.isEmpty()) return {position, position};
-    const int offset = int(std::min(position - chunk.start, text.size() - 1));
-    QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
-    words.setPosition(offset);
-    qsizetype start = offset;
-    if (!words.isAtBoundary() || !(words.boundaryReasons() & QTextBoundaryFinder::StartOfItem))
-        start = std::max<qsizetype>(0, words.toPreviousBoundary());
-    words.setPosition(int(start));
-    qsizetype end = words.toNextBoundary();
-    if (end < 0) end = text.size();
-    return {chunk.start + start, chunk.start + end};
+    qsizetype start = position;
+    if (position > from) {
+        const QChar before = m_text.at(position - 1);
+        if (!(position == to && (before.isSpace() || isWordSeparator(before)))) {
+            const QTextLayout &layout = layoutOf(index);
+            const int offset =
+                layout.previousCursorPosition(toLayout(index, position) + (position < to ? 1 : 0), QTextLayout::SkipWords);
+            start = std::max(from, snap(fromLayout(index, offset), false));
+        }
+    }
+    qsizetype end = start;
+    if (end < to) {
+        if (isWordSeparator(m_text.at(end))) {
+            ++end;
+            while (end < to && isWordSeparator(m_text.at(end)))
+                ++end;
+        } else {
+            while (end < to && !m_text.at(end).isSpace() && !isWordSeparator(m_text.at(end)))
+                ++end;
+        }
+    }
+    return {start, snap(end, true)};
+}
+
+std::pair<qsizetype, qsizetype> TextChunks::paragraphAt(qsizetype position) const {
+    // Triple-click: the whole paragraph, with the line break that ends it. Its ends are looked for
+    // across chunks, as far as the paragraph goes.
+    position = snap(position, false);
+    const qsizetype start = [&] {
+        for (qsizetype i = position; i > 0; --i) {
+            if (isBreak(m_text.at(i - 1))) return i;
+        }
+        return qsizetype(0);
+    }();
+    qsizetype end = position;
+    while (end < m_text.size() && !isBreak(m_text.at(end)))
+        ++end;
+    if (end < m_text.size()) end += breakLengthAt(m_text, end);
+    return {start, end};
+}
+
+std::pair<qsizetype, qsizetype> TextChunks::lineRange(qsizetype position) {
+    position = snap(position, false);
+    const int index = chunkOf(position);
+    const QTextLayout &layout = layoutOf(index);
+    const QTextLine line = lineAt(layout, toLayout(index, position));
+    if (!line.isValid()) return {position, position};
+    const qsizetype start = fromLayout(index, line.textStart());
+    qsizetype end = std::min(fromLayout(index, line.textStart() + line.textLength()), m_chunks[size_t(index)].end);
+    // The line break that ends the line belongs to it.
+    if (end < m_text.size() && end == contentEnd(m_chunks[size_t(index)]) && m_chunks[size_t(index)].breakLength > 0)
+        end = m_chunks[size_t(index)].end;
+    else if (end > start && end < m_text.size() && m_text.at(end - 1) == u'\r' && m_text.at(end) == u'\n')
+        ++end;
+    return {start, end};
+}
+
+int TextChunks::preeditOffsetAt(QPointF point) {
+    if (m_preeditPosition < 0) return -1;
+    const int index = chunkAtY(point.y());
+    if (!holdsPreedit(index)) return -1;
+    const QTextLayout &layout = layoutOf(index);
+    const qreal top = chunkTop(index);
+    int lineIndex = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        if (top + layout.lineAt(i).y() <= point.y()) lineIndex = i;
+    }
+    const int offset = layout.lineAt(lineIndex).xToCursor(point.x());
+    const int at = int(m_preeditPosition - m_chunks[size_t(index)].start);
+    if (offset < at || offset > at + m_preedit.size()) return -1;
+    return offset - at;
 }
 
 void TextChunks::draw(QPainter *painter, const QRectF &area, qsizetype selectionStart, qsizetype selectionEnd,
@@ -506,12 +686,22 @@ void TextChunks::draw(QPainter *painter, const QRectF &area, qsizetype selection
             formats.append(range);
         }
         if (holdsPreedit(i)) {
-            QTextLayout::FormatRange range;
-            range.start = int(m_preeditPosition - chunk.start);
-            range.length = int(m_preedit.size());
-            range.format.setFontUnderline(true);
-            range.format.setForeground(text);
-            formats.append(range);
+            // The input method's own formats where it gives them (the segment being converted,
+            // for one), else the whole pre-edit underlined.
+            const int at = int(m_preeditPosition - chunk.start);
+            if (m_preeditFormats.isEmpty()) {
+                QTextLayout::FormatRange range;
+                range.start = at;
+                range.length = int(m_preedit.size());
+                range.format.setFontUnderline(true);
+                range.format.setForeground(text);
+                formats.append(range);
+            }
+            for (QTextLayout::FormatRange range : m_preeditFormats) {
+                range.start += at;
+                if (!range.format.foreground().style()) range.format.setForeground(text);
+                formats.append(range);
+            }
         }
         chunk.layout->draw(painter, QPointF(0, top), formats, area);
     }

@@ -45,7 +45,11 @@ public:
 
     // Pre-edit text of an input method, shown at `position` (a position of the text) with its
     // own cursor `cursor` (an offset into the pre-edit text).
-    void setPreedit(qsizetype position, const QString &preedit);
+    void setPreedit(qsizetype position, const QString &preedit,
+                    const QList<QTextLayout::FormatRange> &formats = {});
+    // The offset into the pre-edit text at `point` (content coordinates), or -1 when the point is
+    // not on the pre-edit.
+    [[nodiscard]] int preeditOffsetAt(QPointF point);
 
     [[nodiscard]] qreal contentHeight() const;
     [[nodiscard]] qreal lineSpacing() const { return m_lineSpacing; }
@@ -68,10 +72,15 @@ public:
     [[nodiscard]] qsizetype previousPosition(qsizetype position, bool word);
     [[nodiscard]] qsizetype lineStart(qsizetype position);
     [[nodiscard]] qsizetype lineEnd(qsizetype position);
-    // The position on the visual line above (`lines` < 0) or below at horizontal offset `x`.
+    // The position on the visual line above (`lines` < 0) or below at horizontal offset `x`; -1
+    // when there is no such line.
     [[nodiscard]] qsizetype positionOnLine(qsizetype position, int lines, qreal x);
     // The word around `position`: [first, second).
     [[nodiscard]] std::pair<qsizetype, qsizetype> wordAt(qsizetype position);
+    // The paragraph around `position` with the line break that ends it: [first, second).
+    [[nodiscard]] std::pair<qsizetype, qsizetype> paragraphAt(qsizetype position) const;
+    // The visual line that holds `position`, with the line break that ends it: [first, second).
+    [[nodiscard]] std::pair<qsizetype, qsizetype> lineRange(qsizetype position);
     // A valid cursor position at or next to `position` (never inside "\r\n" or a surrogate pair).
     [[nodiscard]] qsizetype snap(qsizetype position, bool forward) const;
 
@@ -93,7 +102,9 @@ private:
         std::unique_ptr<QTextLayout> layout;
     };
 
-    void rebuild(qsizetype from, qsizetype to, std::vector<Chunk> &out) const;
+    [[nodiscard]] Chunk chunkFrom(qsizetype start) const;
+    [[nodiscard]] qsizetype splitPoint(qsizetype start, qsizetype limit) const;
+    void appendFinalLine(std::vector<Chunk> &out) const;
     [[nodiscard]] qreal estimate(qsizetype start, qsizetype end) const;
     void reestimate();
     [[nodiscard]] int chunkOf(qsizetype position) const;
@@ -107,6 +118,8 @@ private:
     [[nodiscard]] bool holdsPreedit(int index) const {
         return m_preeditPosition >= 0 && chunkOf(m_preeditPosition) == index;
     }
+    [[nodiscard]] qsizetype paragraphStart(qsizetype position) const;
+    [[nodiscard]] qsizetype paragraphEnd(qsizetype position) const;
     [[nodiscard]] qsizetype contentEnd(const Chunk &chunk) const { return chunk.end - chunk.breakLength; }
     // The offset of a text position in the chunk's layout text (which holds the pre-edit too).
     [[nodiscard]] int toLayout(int index, qsizetype position) const;
@@ -126,6 +139,7 @@ private:
     int m_laidOut = 0;
     qsizetype m_preeditPosition = -1;
     QString m_preedit;
+    QList<QTextLayout::FormatRange> m_preeditFormats;
 };
 
 } // namespace ui

@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBoundaryFinder>
@@ -251,6 +252,9 @@ private slots:
     void exportTextCopiesTheWholeDocument();
     void screenReadersReadTheText_data();
     void screenReadersReadTheText();
+    void screenReadersHearEdits();
+    void screenReadersReadByLine_data();
+    void screenReadersReadByLine();
 };
 
 void DocumentViewTest::showsTheRightTextAfterScrolling_data() {
@@ -993,6 +997,118 @@ void DocumentViewTest::screenReadersReadTheText() {
     QVERIFY2(content, "no text interface");
     QCOMPARE(content->characterCount(), int(text.size()));
     QCOMPARE(content->text(0, content->characterCount()), text);
+}
+
+namespace {
+
+// What a screen reader's bridge is told, as the bridge gets it.
+struct HeardEvent {
+    QAccessible::Event type;
+    int position = -1;
+    QString text;
+};
+QList<HeardEvent> heard;
+
+void hear(QAccessibleEvent *event) {
+    HeardEvent entry{event->type()};
+    if (event->type() == QAccessible::TextInserted) {
+        auto *inserted = static_cast<QAccessibleTextInsertEvent *>(event);
+        entry.position = inserted->changePosition();
+        entry.text = inserted->textInserted();
+    } else if (event->type() == QAccessible::TextRemoved) {
+        auto *removed = static_cast<QAccessibleTextRemoveEvent *>(event);
+        entry.position = removed->changePosition();
+        entry.text = removed->textRemoved();
+    } else if (event->type() == QAccessible::TextCaretMoved) {
+        entry.position = static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition();
+    }
+    heard.append(entry);
+}
+
+QList<HeardEvent> heardOf(QAccessible::Event type) {
+    QList<HeardEvent> out;
+    std::copy_if(heard.begin(), heard.end(), std::back_inserter(out),
+                 [type](const HeardEvent &event) { return event.type == type; });
+    return out;
+}
+
+} // namespace
+
+// Typing, deleting and moving are told to the screen reader as they happen, so that it can echo a
+// committed syllable and read the character the caret moved over.
+void DocumentViewTest::screenReadersHearEdits() {
+    FieldOnScreen screen(-1);
+    QVERIFY(screen.view);
+    QAccessible::installUpdateHandler(hear);
+    QAccessible::setActive(true);
+    const auto restore = qScopeGuard([] {
+        QAccessible::installUpdateHandler(nullptr);
+        QAccessible::setActive(false);
+    });
+    heard.clear();
+    screen.harness.type(u"ab"_qs);
+    QmlHarness::preedit(screen.view, u"하"_qs);
+    QmlHarness::commit(screen.view, u"한"_qs);
+    screen.harness.key(Qt::Key_Backspace);
+    screen.harness.key(Qt::Key_Left);
+
+    const QList<HeardEvent> inserted = heardOf(QAccessible::TextInserted);
+    QCOMPARE(inserted.size(), 3);
+    QCOMPARE(inserted[0].text, u"a"_qs);
+    QCOMPARE(inserted[1].position, 1);
+    QCOMPARE(inserted[2].text, u"한"_qs);
+    QCOMPARE(inserted[2].position, 2);
+    const QList<HeardEvent> removed = heardOf(QAccessible::TextRemoved);
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed[0].text, u"한"_qs);
+    QCOMPARE(removed[0].position, 2);
+    const QList<HeardEvent> caret = heardOf(QAccessible::TextCaretMoved);
+    QVERIFY(!caret.isEmpty());
+    QCOMPARE(caret.last().position, 1);
+}
+
+void DocumentViewTest::screenReadersReadByLine_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one-line document") << longText(u"hangul"_qs, 2097152);
+    QTest::newRow("short lines") << longText(u"short lines"_qs, 200000);
+}
+
+// A screen reader reads the view line by line as it shows it: the line at the caret is one visual
+// line, never the whole paragraph (for a one-line document, the whole document), and a character
+// is where the view draws it.
+void DocumentViewTest::screenReadersReadByLine() {
+    QFETCH(QString, text);
+    ViewOnScreen screen(text);
+    QVERIFY(screen.view);
+    const int middle = int(text.size() / 2);
+    screen.view->setCursorPosition(middle);
+    QVERIFY(screen.harness.waitForFrame());
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(screen.view);
+    QVERIFY(accessible);
+    QAccessibleTextInterface *content = accessible->textInterface();
+    QVERIFY(content);
+    int start = -1;
+    int end = -1;
+    const QString line = content->textAtOffset(middle, QAccessible::LineBoundary, &start, &end);
+    QVERIFY2(start <= middle && middle < end, qPrintable(u"line [%1, %2)"_qs.arg(start).arg(end)));
+    QCOMPARE(line, text.mid(start, end - start));
+    const QRectF first = screen.view->positionToRectangle(start);
+    const QRectF last = screen.view->positionToRectangle(end - 1);
+    QCOMPARE(last.y(), first.y());
+    QVERIFY(!qFuzzyCompare(screen.view->positionToRectangle(end).y() + 1, first.y() + 1) || end == text.size());
+    // The next line starts where this one ends.
+    int nextStart = -1;
+    int nextEnd = -1;
+    content->textAfterOffset(middle, QAccessible::LineBoundary, &nextStart, &nextEnd);
+    QCOMPARE(nextStart, end);
+    // A character's rectangle on screen, and the offset at its middle.
+    const QRect box = content->characterRect(middle);
+    QVERIFY(box.isValid());
+    QCOMPARE(content->offsetAtPoint(box.center()), middle);
+    int wordStart = -1;
+    int wordEnd = -1;
+    content->textAtOffset(middle, QAccessible::WordBoundary, &wordStart, &wordEnd);
+    QVERIFY(wordStart <= middle && middle <= wordEnd && wordEnd - wordStart <= 2048);
 }
 
 QTEST_MAIN(DocumentViewTest)

@@ -29,13 +29,22 @@ Item {
         selectionColor: Theme.primaryContainer
         selectedTextColor: Theme.onPrimaryContainer
         Accessible.role: Accessible.EditableText
-        Accessible.readOnly: true
         Accessible.multiLine: true
         Accessible.name: root.accessibleName
+
+        // Where keyboard selection starts from.
+        TextCaret {
+            view: view
+        }
 
         TextContextMenu {
             target: view
         }
+    }
+
+    FocusRing {
+        shown: view.visualFocus
+        innerRadius: 4
     }
 
     DocumentScrollBar {

@@ -1,0 +1,212 @@
+#include "ui/text/text_chunks.h"
+
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QTest>
+
+using ui::TextChunks;
+
+namespace {
+
+constexpr qreal viewWidth = 600;
+
+// A notes document as the export writes it: one line, no break but the ones inside the texts.
+QString oneLineJson(qsizetype size) {
+    QString text = u"{\"schemaVersion\":1,\"notes\":["_qs;
+    for (int i = 0; text.size() < size; ++i) {
+        text += u"{\"id\":\"1700000000%1-3fa9\",\"title\":\"회의 자료 %1\",\"body\":\"다음 주 발표 준비: 자료 정리와 "
+                u"검토, meeting notes for the quarterly review %1\",\"updatedAt\":\"2026-12-01T09:%2:00.000Z\"},"_qs
+                    .arg(i)
+                    .arg(i % 60, 2, 10, QChar(u'0'));
+    }
+    return text + u"]}"_qs;
+}
+
+QString shortLines(qsizetype size) {
+    QString text;
+    for (int line = 0; text.size() < size; ++line)
+        text += u"line "_qs + QString::number(line) + u'\n';
+    return text;
+}
+
+QString hangulRun(qsizetype size) {
+    QString text;
+    for (qsizetype i = 0; i < size; ++i)
+        text.append(QChar(char16_t(0xAC00 + (i * 37) % 11172)));
+    return text;
+}
+
+QString letterRun(qsizetype size) {
+    QString text;
+    for (qsizetype i = 0; i < size; ++i)
+        text.append(QChar(char16_t(u'a' + (i * 7) % 26)));
+    return text;
+}
+
+QString mixedBreaks(qsizetype size) {
+    static const QString pieces[] = {u"alpha beta\r\n"_qs, u"감마 델타\n"_qs, u"epsilon\u2028"_qs, u"\r\n"_qs,
+                                     u"zeta eta theta iota kappa lambda mu nu xi omicron pi rho\n"_qs};
+    QString text;
+    for (int i = 0; text.size() < size; ++i)
+        text += pieces[i % std::size(pieces)];
+    return text;
+}
+
+QString textOfKind(const QString &kind) {
+    constexpr qsizetype size = 24000;
+    if (kind == u"one-line JSON") return oneLineJson(size);
+    if (kind == u"short lines") return shortLines(size);
+    if (kind == u"Hangul") return hangulRun(size);
+    if (kind == u"unbroken letters") return letterRun(size);
+    return mixedBreaks(size);
+}
+
+// What a reader sees of a layout: how tall it is and where every visual line starts.
+struct Layout {
+    qreal height = 0;
+    QList<QRectF> lines;
+};
+
+Layout layoutOf(TextChunks &chunks) {
+    chunks.layOut(0, 1e9);
+    Layout layout;
+    layout.height = chunks.contentHeight();
+    for (qsizetype position = 0;;) {
+        layout.lines.append(chunks.cursorRect(position));
+        const qsizetype end = chunks.lineRange(position).second;
+        if (end <= position) break;
+        position = end;
+    }
+    return layout;
+}
+
+void prepare(TextChunks &chunks) {
+    chunks.setFont(QFont(u"Noto Sans KR"_qs, 11));
+    chunks.setWidth(viewWidth);
+}
+
+// Edits as the view makes them: the text is replaced, then the chunks are told where.
+struct EditedText {
+    QString text;
+    TextChunks chunks;
+
+    explicit EditedText(const QString &initial) : text(initial) {
+        prepare(chunks);
+        chunks.setText(text);
+        // As in a view on screen: some chunks laid out before the edits begin.
+        chunks.layOut(0, 2000);
+    }
+
+    void replace(qsizetype start, qsizetype end, const QString &inserted) {
+        start = chunks.snap(std::clamp<qsizetype>(start, 0, text.size()), false);
+        end = chunks.snap(std::clamp<qsizetype>(end, start, text.size()), true);
+        text.replace(start, end - start, inserted);
+        chunks.edit(text, start, end - start, inserted.size());
+    }
+};
+
+} // namespace
+
+// However a text was reached, through any sequence of edits anywhere in it, its chunks and so its
+// lines are those of the same text given whole: no short fragment lines where a long paragraph was
+// typed into, no blank lines added at the end.
+class DocumentLayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void editsLayOutAsAFreshText_data();
+    void editsLayOutAsAFreshText();
+    void typingIntoOneLineKeepsItsLines();
+};
+
+void DocumentLayoutTest::editsLayOutAsAFreshText_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<quint32>("seed");
+    const QString kinds[] = {u"one-line JSON"_qs, u"short lines"_qs, u"Hangul"_qs, u"unbroken letters"_qs,
+                             u"mixed line breaks"_qs};
+    const QString places[] = {u"start"_qs, u"middle"_qs, u"3 KB before the end"_qs, u"end"_qs, u"anywhere"_qs};
+    quint32 seed = 1;
+    for (const QString &kind : kinds) {
+        for (const QString &place : places)
+            QTest::addRow("%s, %s", qPrintable(kind), qPrintable(place)) << kind << place << seed++;
+    }
+}
+
+void DocumentLayoutTest::editsLayOutAsAFreshText() {
+    QFETCH(QString, kind);
+    QFETCH(QString, place);
+    QFETCH(quint32, seed);
+    EditedText edited(textOfKind(kind));
+    QRandomGenerator random(seed);
+    static const QString typed[] = {u"a"_qs, u" "_qs, u"가"_qs, u"\n"_qs, u"\""_qs, u"\U0001F600"_qs,
+                                    u"\r\n"_qs, u"회의"_qs};
+    const auto where = [&]() -> qsizetype {
+        const qsizetype size = edited.text.size();
+        const qsizetype jitter = random.bounded(40);
+        if (place == u"start") return jitter;
+        if (place == u"middle") return size / 2 + jitter;
+        if (place == u"3 KB before the end") return size - 3072 + jitter;
+        if (place == u"end") return size - jitter;
+        return random.bounded(int(size + 1));
+    };
+    for (int step = 0; step < 120; ++step) {
+        const qsizetype at = where();
+        switch (random.bounded(5)) {
+        case 0:
+        case 1:
+            edited.replace(at, at, typed[random.bounded(int(std::size(typed)))]);
+            break;
+        case 2:
+            edited.replace(at - 1, at, QString());
+            break;
+        case 3:
+            edited.replace(at, at, edited.text.mid(random.bounded(int(edited.text.size())), 300));
+            break;
+        default:
+            edited.replace(at, at + random.bounded(600), QString());
+            break;
+        }
+        // The text that the view shows is the text it holds.
+        QCOMPARE(edited.chunks.text(), edited.text);
+    }
+    TextChunks fresh;
+    prepare(fresh);
+    fresh.setText(edited.text);
+    QCOMPARE(edited.chunks.chunkCount(), fresh.chunkCount());
+    const Layout expected = layoutOf(fresh);
+    const Layout actual = layoutOf(edited.chunks);
+    QCOMPARE(actual.lines.size(), expected.lines.size());
+    for (qsizetype i = 0; i < expected.lines.size(); ++i) {
+        if (actual.lines[i] != expected.lines[i])
+            QFAIL(qPrintable(u"line %1 at %2 instead of %3"_qs.arg(i).arg(
+                QString::number(actual.lines[i].y()) + QChar(u',') + QString::number(actual.lines[i].x()),
+                QString::number(expected.lines[i].y()) + QChar(u',') + QString::number(expected.lines[i].x()))));
+    }
+    QCOMPARE(actual.height, expected.height);
+}
+
+void DocumentLayoutTest::typingIntoOneLineKeepsItsLines() {
+    // 400 characters typed one by one into 10,000 characters of one-line JSON, in its middle.
+    EditedText edited(oneLineJson(10000));
+    TextChunks before;
+    prepare(before);
+    before.setText(edited.text);
+    const int lines = layoutOf(before).lines.size();
+    qsizetype at = edited.text.size() / 2;
+    for (int i = 0; i < 400; ++i) {
+        edited.replace(at, at, i % 5 == 4 ? u" "_qs : u"가"_qs);
+        ++at;
+    }
+    TextChunks fresh;
+    prepare(fresh);
+    fresh.setText(edited.text);
+    QCOMPARE(edited.chunks.chunkCount(), fresh.chunkCount());
+    const int after = layoutOf(edited.chunks).lines.size();
+    QCOMPARE(after, layoutOf(fresh).lines.size());
+    // 400 characters are a few lines more at this width, not dozens.
+    QVERIFY2(after - lines <= 8, qPrintable(u"%1 lines became %2"_qs.arg(lines).arg(after)));
+}
+
+QTEST_MAIN(DocumentLayoutTest)
+#include "tst_document_layout.moc"
