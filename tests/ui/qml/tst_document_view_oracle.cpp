@@ -874,9 +874,11 @@ void DocumentViewOracleTest::handPickedSequencesMatch_data() {
 
     // Word moves, word selection and undo steps as the toolkit's field makes them.
     QTest::newRow("ctrl+left at a paragraph's start")
-        << u"one two\nthree four"_qs << -1
+        << u"one two\nthree four\n\n"_qs << -1
         << QStringList{u"key:Ctrl+End"_qs, u"key:Ctrl+Left"_qs, u"key:Ctrl+Left"_qs, u"key:Ctrl+Left"_qs,
                        u"key:Ctrl+Left"_qs};
+    QTest::newRow("ctrl+backspace at an empty paragraph's start")
+        << u"one two\n\n"_qs << -1 << QStringList{u"key:Ctrl+End"_qs, u"key:Ctrl+Backspace"_qs};
     QTest::newRow("double-click on an emoji") << u"a \U0001F600 b"_qs << -1 << QStringList{u"dclick:2"_qs};
     QTest::newRow("shift+click after a double-click extends by words")
         << words << -1 << QStringList{u"dclick:1"_qs, u"shiftclick:13"_qs};
