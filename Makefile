@@ -3,7 +3,7 @@
 JOBS ?= 2
 FUZZ_SECONDS ?= 30
 
-.PHONY: deps run test test-dev test-asan bench fuzz screenshots package clean
+.PHONY: deps run test test-dev test-asan bench fuzz fuzz-text-view screenshots package clean
 
 deps:
 	@tools/install-deps.sh
@@ -43,6 +43,14 @@ fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j$(JOBS)
 	tools/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
+
+# Random editing sequences given to the long-text view and to the toolkit's TextEdit for
+# FUZZ_SECONDS, reporting one shortest replay per kind of divergence.
+fuzz-text-view: deps
+	cmake --preset dev
+	cmake --build --preset dev -j$(JOBS) --target tst_document_view_oracle
+	QT_QPA_PLATFORM=offscreen ORACLE_SECONDS=$(FUZZ_SECONDS) ORACLE_ALL=1 \
+		build/dev/tests/ui/qml/tst_document_view_oracle randomSequencesMatch
 
 screenshots:
 	tools/install-deps.sh --screenshots

@@ -1,0 +1,956 @@
+#include "qml_harness.h"
+
+#include "ui/text/document_view.h"
+#include "ui/text/grapheme_limiter.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeySequence>
+#include <QMetaEnum>
+#include <QMouseEvent>
+#include <QQmlComponent>
+#include <QQuickTextDocument>
+#include <QSignalSpy>
+#include <QStyleHints>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+
+using uitest::QmlHarness;
+
+// The long-text view edits as the toolkit's own TextEdit does: both are given the same text, the
+// same font and width, and then the same steps (keys, typing, input-method composition, clicks,
+// drags, the clipboard, undo), and after every step they must agree on the text, the cursor, the
+// selection, the pre-edit text, the line the caret is drawn on, and which of textChanged,
+// cursorPositionChanged and selectionChanged they announced. Texts keep their paragraphs shorter
+// than the view's chunks (TextChunks::maximumChunk), so that both break lines at the same places.
+//
+// Steps are strings, so that a sequence can be printed and pasted back as a table row:
+//   "type:TEXT"        key presses carrying TEXT, one per code point
+//   "key:SEQ"          one key combination in QKeySequence's portable text ("Ctrl+Shift+Left")
+//   "pre:TEXT"         the input method shows TEXT as pre-edit (its cursor at the end)
+//   "commit:TEXT"      the input method commits TEXT; "commit:TEXT|NEXT" and goes on composing NEXT
+//   "click:P", "shiftclick:P", "dclick:P", "tclick:P", "middle:P"
+//                      a click (double, triple, middle button) on text position P, found in each
+//                      item by its own positionToRectangle
+//   "drag:P-Q", "dclickdrag:P-Q"   a drag from P to Q, the second after a double-click on P
+//   "selectAll", "cut", "copy", "paste", "undo", "redo", "deselect"   the functions of that name
+//   "select:A-B", "cursor:P", "settext:TEXT", "clip:TEXT" (another program copies TEXT)
+//
+// The random sequences also run for as long as one likes, as a fuzz target (see randomSequences):
+//   ORACLE_SEQUENCES=N      number of sequences (default 40 in the test command)
+//   ORACLE_SECONDS=S        run until S seconds have passed instead
+//   ORACLE_SEED=K           first seed (default 1); sequence i uses seed K + i
+//   ORACLE_ALL=1            go on after a divergence and report one shortest replay per kind
+// e.g. ORACLE_SECONDS=600 ORACLE_ALL=1 build/dev/tests/ui/qml/tst_document_view_oracle randomSequences
+
+namespace {
+
+// Each item in a window of its own, so that driving one never takes the keyboard focus from the
+// other (TextEdit drops a selection made with the keys when the focus moves elsewhere in its
+// window, persistentSelection or not), each with the limiter wired as the app's fields wire it.
+const char *const oracleSource = R"(
+import QtQuick
+import Quillmere
+Item {
+    id: root
+    property int limit: -1
+    width: 1000
+    height: 800
+    TextEdit {
+        id: oracle
+        objectName: "oracle"
+        x: 10; y: 10; width: 460; height: 760
+        wrapMode: TextEdit.Wrap
+        textFormat: TextEdit.PlainText
+        selectByMouse: true
+        // The view keeps its selection when the focus leaves; this one is told to do the same.
+        persistentSelection: true
+        onTextChanged: limiter.text = text
+    }
+    // Its cuts are made from C++ (see Pair).
+    GraphemeLimiter {
+        id: limiter
+        objectName: "limiter"
+        limit: root.limit
+        composing: oracle.inputMethodComposing
+    }
+}
+)";
+
+const char *const viewSource = R"(
+import QtQuick
+import Quillmere
+Item {
+    id: root
+    property int limit: -1
+    width: 1000
+    height: 800
+    DocumentView {
+        id: view
+        objectName: "view"
+        x: 10; y: 10; width: 460; height: 760
+        onTextChanged: limiter.text = text
+    }
+    GraphemeLimiter {
+        id: limiter
+        limit: root.limit
+        composing: view.inputMethodComposing
+        onCutRequested: (start, end) => view.remove(start, end)
+    }
+}
+)";
+// ---------------------------------------------------------------------------------------------
+// What the view does differently on purpose. Every difference the comparison allows is here.
+//
+// 1. Line breaks are kept as they came. The view holds "\r\n", "\r", U+2028 and U+2029 byte for
+//    byte, because the import field must hand over exactly what was pasted; TextEdit turns each
+//    into a paragraph or line break of its document and reports "\n", and reports a no-break space
+//    as a space. The view's text and positions are compared as TextEdit would report them
+//    (oracleText, oraclePosition); step positions are TextEdit's and are mapped back for the view.
+// 2. Page Up and Page Down move the caret by a page, as in every editor that scrolls itself; the
+//    toolkit's TextEdit leaves paging to a Flickable around it and ignores both keys. While the
+//    whole text is in view a page move reaches the start or the end of the text, so TextEdit is
+//    given Ctrl+Home or Ctrl+End (with Shift when selecting) instead (oracleStep). Texts in this
+//    test stay well within the 760 pixels of both items.
+// 3. The text an input method may read around the cursor is bounded to 256 code units each way, so
+//    that an input method never copies a whole document on every keystroke. Input-method queries
+//    are not among the compared fields, so nothing here allows for it.
+// 4. The view keeps its selection when the focus leaves; TextEdit is set to persistentSelection,
+//    which is the same behaviour, and nothing needs allowing for.
+// 5. The limiter's cut is part of the edit it answers, so that one Undo takes back the edit and
+//    the cut together. The app's TextEdit fields cut with remove(), which TextEdit files as an
+//    undo step of its own: undoing it brings back what went past the limit, the limiter cuts it
+//    again at once, and Undo can never get past the cut. That is a fault to mend, not a behaviour
+//    to copy, so TextEdit's limiter here cuts inside the edit's own undo step (Pair).
+// 6. Notifications are compared by what they announce. TextEdit announces textChanged on every
+//    pre-edit change and on select(), where its text stays the same, and does not announce the
+//    cursor that selectAll() moves to the end. A change in the text, the cursor or the selection
+//    must be announced by the view; an announcement without a change is allowed only where
+//    TextEdit made it too (compare).
+// ---------------------------------------------------------------------------------------------
+
+bool breaksLine(QChar c) {
+    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+// The view's text as TextEdit reports the same text (1).
+QString oracleText(const QString &text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') continue;
+        if (breaksLine(c))
+            out.append(u'\n');
+        else if (c == QChar::Nbsp)
+            out.append(u' ');
+        else
+            out.append(c);
+    }
+    return out;
+}
+
+// A position in the view's text as a position in TextEdit's (1).
+int oraclePosition(const QString &text, int position) {
+    int removed = 0;
+    for (int i = 0; i + 1 < position && i + 1 < text.size(); ++i) {
+        if (text.at(i) == u'\r' && text.at(i + 1) == u'\n') ++removed;
+    }
+    return position - removed;
+}
+
+// A position in TextEdit's text as a position in the view's (1).
+int viewPosition(const QString &text, int position) {
+    int at = 0;
+    for (int i = 0; i < position && at < text.size(); ++i) {
+        if (text.at(at) == u'\r' && at + 1 < text.size() && text.at(at + 1) == u'\n') ++at;
+        ++at;
+    }
+    return at;
+}
+
+// The step TextEdit is given for a step of the view (2).
+QString oracleStep(const QString &step) {
+    static const std::map<QString, QString> paging = {
+        {u"key:PgDown"_qs, u"key:Ctrl+End"_qs},
+        {u"key:PgUp"_qs, u"key:Ctrl+Home"_qs},
+        {u"key:Shift+PgDown"_qs, u"key:Ctrl+Shift+End"_qs},
+        {u"key:Shift+PgUp"_qs, u"key:Ctrl+Shift+Home"_qs},
+    };
+    const auto found = paging.find(step);
+    return found == paging.end() ? step : found->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// Everything compared after a step, in TextEdit's terms.
+struct State {
+    QString text;
+    int cursor = 0;
+    int selectionStart = 0;
+    int selectionEnd = 0;
+    QString selectedText;
+    QString preedit;
+    // The caret's horizontal place and the first position of the visual line it is drawn on.
+    qreal caretX = 0;
+    int caretLine = 0;
+    QString clipboard;
+    bool textChanged = false;
+    bool cursorChanged = false;
+    bool selectionChanged = false;
+};
+
+QString literal(const QString &text);
+
+// A long text as its length and its two ends, so that a failure message stays readable.
+QString shortLiteral(const QString &text) {
+    if (text.size() <= 160) return literal(text);
+    return u"%1 ... %2 (%3 code units)"_qs.arg(literal(text.left(60)), literal(text.right(60)))
+        .arg(text.size());
+}
+
+// Two texts around the first place where they differ.
+std::pair<QString, QString> difference(const QString &expected, const QString &actual) {
+    if (expected.size() <= 160 && actual.size() <= 160) return {literal(expected), literal(actual)};
+    qsizetype at = 0;
+    while (at < expected.size() && at < actual.size() && expected.at(at) == actual.at(at))
+        ++at;
+    const auto around = [at](const QString &text) {
+        return u"%1 at %2 of %3"_qs.arg(literal(text.mid(std::max<qsizetype>(0, at - 20), 40)))
+            .arg(at)
+            .arg(text.size());
+    };
+    return {around(expected), around(actual)};
+}
+
+QString literal(const QString &text) {
+    QString out = u"\""_qs;
+    for (const QChar c : text) {
+        if (c == u'\n')
+            out += u"\\n"_qs;
+        else if (c == u'\r')
+            out += u"\\r"_qs;
+        else if (c == u'"' || c == u'\\')
+            out += u'\\' + QString(c);
+        else if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
+                 c == QChar::Nbsp)
+            out += u"\\u%1"_qs.arg(uint(c.unicode()), 4, 16, QChar(u'0'));
+        else
+            out += c;
+    }
+    return out + u'"';
+}
+
+// The first field in which two states differ: its name, TextEdit's value and the view's.
+struct Divergence {
+    QString field;
+    QString expected;
+    QString actual;
+    // An announcement of something that did not change: reported, but the steps after it still
+    // run, so that what they show is not hidden behind it.
+    bool extraAnnouncement = false;
+};
+
+std::optional<Divergence> compare(const State &before, const State &oracle, const State &view) {
+    const auto number = [](auto value) { return QString::number(value); };
+    const auto flag = [](bool value) { return value ? u"fired"_qs : u"not fired"_qs; };
+    if (oracle.text != view.text) {
+        const auto [expected, actual] = difference(oracle.text, view.text);
+        return Divergence{u"text"_qs, expected, actual};
+    }
+    if (oracle.preedit != view.preedit)
+        return Divergence{u"preeditText"_qs, literal(oracle.preedit), literal(view.preedit)};
+    if (oracle.cursor != view.cursor)
+        return Divergence{u"cursorPosition"_qs, number(oracle.cursor), number(view.cursor)};
+    if (oracle.selectionStart != view.selectionStart)
+        return Divergence{u"selectionStart"_qs, number(oracle.selectionStart), number(view.selectionStart)};
+    if (oracle.selectionEnd != view.selectionEnd)
+        return Divergence{u"selectionEnd"_qs, number(oracle.selectionEnd), number(view.selectionEnd)};
+    if (oracle.selectedText != view.selectedText)
+        return Divergence{u"selectedText"_qs, shortLiteral(oracle.selectedText),
+                          shortLiteral(view.selectedText)};
+    if (oracle.clipboard != view.clipboard)
+        return Divergence{u"clipboard"_qs, shortLiteral(oracle.clipboard), shortLiteral(view.clipboard)};
+    if (oracle.caretLine != view.caretLine)
+        return Divergence{u"caret's line"_qs, u"line from %1"_qs.arg(oracle.caretLine),
+                          u"line from %1"_qs.arg(view.caretLine)};
+    if (std::abs(oracle.caretX - view.caretX) > 1.5)
+        return Divergence{u"caret's x"_qs, number(oracle.caretX), number(view.caretX)};
+    // (6) A change must be announced; an announcement without a change is one only if TextEdit
+    // made it too.
+    const auto announced = [&](const QString &name, bool changed, bool expected, bool actual) {
+        const bool missing = changed && !actual;
+        const bool extra = !changed && actual && !expected;
+        return missing || extra
+                   ? std::optional{Divergence{name, flag(changed || expected), flag(actual), extra}}
+                   : std::nullopt;
+    };
+    const bool selectionMoved = before.selectionStart != oracle.selectionStart ||
+                                before.selectionEnd != oracle.selectionEnd ||
+                                before.selectedText != oracle.selectedText;
+    const std::optional<Divergence> announcements[] = {
+        announced(u"textChanged"_qs, before.text != oracle.text, oracle.textChanged, view.textChanged),
+        announced(u"cursorPositionChanged"_qs, before.cursor != oracle.cursor, oracle.cursorChanged,
+                  view.cursorChanged),
+        announced(u"selectionChanged"_qs, selectionMoved, oracle.selectionChanged, view.selectionChanged),
+    };
+    for (const bool extra : {false, true}) {
+        for (const auto &announcement : announcements) {
+            if (announcement && announcement->extraAnnouncement == extra) return announcement;
+        }
+    }
+    return std::nullopt;
+}
+
+// One of the two items, driven through the window as a user drives it.
+class Side {
+public:
+    Side(QQuickWindow *window, QQuickItem *item, bool isView)
+        : m_window(window)
+        , m_item(item)
+        , m_isView(isView)
+        , m_text(item, SIGNAL(textChanged()))
+        , m_cursor(item, SIGNAL(cursorPositionChanged())) {
+        // TextEdit announces the three selection properties one by one; the view all at once.
+        const char *const selectionSignals[] = {SIGNAL(selectionStartChanged()),
+                                                SIGNAL(selectionEndChanged()), SIGNAL(selectedTextChanged())};
+        if (isView)
+            m_selection.emplace_back(std::make_unique<QSignalSpy>(item, SIGNAL(selectionChanged())));
+        else
+            for (const char *signal : selectionSignals)
+                m_selection.emplace_back(std::make_unique<QSignalSpy>(item, signal));
+    }
+
+    [[nodiscard]] QQuickItem *item() const { return m_item; }
+    [[nodiscard]] QString rawText() const { return m_item->property("text").toString(); }
+    [[nodiscard]] int length() const { return int(oracleText(rawText()).size()); }
+
+    void perform(const QString &step) {
+        if (QGuiApplication::focusWindow() != m_window) {
+            m_window->requestActivate();
+            QVERIFY(QTest::qWaitForWindowActive(m_window));
+        }
+        if (!m_item->hasActiveFocus()) m_item->forceActiveFocus();
+        setClipboard(m_clipboard);
+        m_text.clear();
+        m_cursor.clear();
+        for (auto &spy : m_selection)
+            spy->clear();
+        run(m_isView ? step : oracleStep(step));
+        QCoreApplication::processEvents();
+        m_clipboard = QGuiApplication::clipboard()->text();
+    }
+
+    [[nodiscard]] State state() const {
+        State s;
+        const QString raw = rawText();
+        const auto position = [&](const char *name) {
+            return m_isView ? oraclePosition(raw, m_item->property(name).toInt())
+                            : m_item->property(name).toInt();
+        };
+        s.text = m_isView ? oracleText(raw) : raw;
+        s.cursor = position("cursorPosition");
+        s.selectionStart = position("selectionStart");
+        s.selectionEnd = position("selectionEnd");
+        s.selectedText = m_isView ? oracleText(m_item->property("selectedText").toString())
+                                  : m_item->property("selectedText").toString();
+        // TextEdit reports a selected paragraph break as U+2029.
+        s.selectedText.replace(QChar::ParagraphSeparator, u'\n');
+        s.selectedText.replace(QChar::LineSeparator, u'\n');
+        s.preedit = m_item->property("preeditText").toString();
+        const QRectF caret = m_item->property("cursorRectangle").toRectF();
+        s.caretX = caret.x();
+        int line = 0;
+        QMetaObject::invokeMethod(m_item, "positionAt", Q_RETURN_ARG(int, line), Q_ARG(qreal, 0),
+                                  Q_ARG(qreal, caret.center().y()));
+        s.caretLine = m_isView ? oraclePosition(raw, line) : line;
+        s.clipboard = m_isView ? oracleText(m_clipboard) : m_clipboard;
+        s.textChanged = !m_text.isEmpty();
+        s.cursorChanged = !m_cursor.isEmpty();
+        s.selectionChanged = std::any_of(m_selection.begin(), m_selection.end(),
+                                         [](const auto &spy) { return !spy->isEmpty(); });
+        return s;
+    }
+
+private:
+    static void setClipboard(const QString &text) {
+        if (QGuiApplication::clipboard()->text() == text) return;
+        if (text.isEmpty())
+            QGuiApplication::clipboard()->clear();
+        else
+            QGuiApplication::clipboard()->setText(text);
+    }
+
+    // A text position of TextEdit's as a position of this item, never inside a surrogate pair.
+    [[nodiscard]] int position(int oraclePosition) const {
+        const QString raw = rawText();
+        int at = std::clamp(oraclePosition, 0, length());
+        if (m_isView) at = viewPosition(raw, at);
+        if (at > 0 && at < raw.size() && raw.at(at - 1).isHighSurrogate() && raw.at(at).isLowSurrogate())
+            --at;
+        return at;
+    }
+
+    // Where a click lands on text position P: the left edge of its cursor rectangle, halfway down.
+    [[nodiscard]] QPointF pointAt(int oraclePosition) const {
+        QRectF r;
+        QMetaObject::invokeMethod(m_item, "positionToRectangle", Q_RETURN_ARG(QRectF, r),
+                                  Q_ARG(int, position(oraclePosition)));
+        return m_item->mapToScene(QPointF(r.x() + 0.5, r.center().y()));
+    }
+
+    // Mouse events carry their own times, so that a double or triple click is one only where the
+    // step says so.
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers, int after = 10) {
+        s_clock += after;
+        QMouseEvent event(type, at, at, m_window->mapToGlobal(at), button, buttons, modifiers);
+        event.setTimestamp(s_clock);
+        QGuiApplication::sendEvent(m_window, &event);
+    }
+
+    void click(QPointF at, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int clicks = 1,
+               Qt::MouseButton button = Qt::LeftButton) {
+        for (int i = 0; i < clicks; ++i) {
+            mouse(QEvent::MouseButtonPress, at, button, button, modifiers);
+            if (i == 1) mouse(QEvent::MouseButtonDblClick, at, button, button, modifiers, 0);
+            mouse(QEvent::MouseButtonRelease, at, button, Qt::NoButton, modifiers);
+        }
+    }
+
+    void run(const QString &step) {
+        // A new gesture never continues the last one.
+        s_clock += 10 * QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        const QString kind = step.section(u':', 0, 0);
+        const QString argument = step.section(u':', 1);
+        const auto range = [&]() {
+            return std::pair{argument.section(u'-', 0, 0).toInt(), argument.section(u'-', 1, 1).toInt()};
+        };
+        if (kind == u"type") {
+            QmlHarness::typeInto(m_window, argument);
+        } else if (kind == u"key") {
+            const QKeyCombination key = QKeySequence::fromString(argument, QKeySequence::PortableText)[0];
+            QTest::keyClick(m_window, key.key(), key.keyboardModifiers());
+        } else if (kind == u"pre" || kind == u"commit") {
+            const QString commit = kind == u"commit" ? argument.section(u'|', 0, 0) : QString();
+            const QString preedit = kind == u"pre" ? argument : argument.section(u'|', 1);
+            QList<QInputMethodEvent::Attribute> attributes;
+            if (!preedit.isEmpty()) attributes.append({QInputMethodEvent::Cursor, int(preedit.size()), 1});
+            QInputMethodEvent event(preedit, attributes);
+            if (!commit.isEmpty()) event.setCommitString(commit);
+            QCoreApplication::sendEvent(m_item, &event);
+        } else if (kind == u"click") {
+            click(pointAt(argument.toInt()));
+        } else if (kind == u"shiftclick") {
+            click(pointAt(argument.toInt()), Qt::ShiftModifier);
+        } else if (kind == u"dclick") {
+            click(pointAt(argument.toInt()), Qt::NoModifier, 2);
+        } else if (kind == u"tclick") {
+            click(pointAt(argument.toInt()), Qt::NoModifier, 3);
+        } else if (kind == u"middle") {
+            click(pointAt(argument.toInt()), Qt::NoModifier, 1, Qt::MiddleButton);
+        } else if (kind == u"drag" || kind == u"dclickdrag") {
+            const auto [from, to] = range();
+            const QPointF start = pointAt(from);
+            const QPointF end = pointAt(to);
+            if (kind == u"dclickdrag") {
+                click(start);
+                mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                mouse(QEvent::MouseButtonDblClick, start, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, 0);
+            } else {
+                mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            }
+            mouse(QEvent::MouseMove, (start + end) / 2, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            mouse(QEvent::MouseMove, end, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            mouse(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        } else if (kind == u"select") {
+            const auto [from, to] = range();
+            QMetaObject::invokeMethod(m_item, "select", Q_ARG(int, position(from)), Q_ARG(int, position(to)));
+        } else if (kind == u"cursor") {
+            m_item->setProperty("cursorPosition", position(argument.toInt()));
+        } else if (kind == u"settext") {
+            m_item->setProperty("text", argument);
+        } else if (kind == u"clip") {
+            setClipboard(argument);
+        } else {
+            QVERIFY2(QMetaObject::invokeMethod(m_item, qPrintable(kind)),
+                     qPrintable(u"unknown step "_qs + step));
+        }
+    }
+
+    static inline quint64 s_clock = 1'000'000;
+    QQuickWindow *m_window;
+    QQuickItem *m_item;
+    bool m_isView;
+    QSignalSpy m_text;
+    QSignalSpy m_cursor;
+    std::vector<std::unique_ptr<QSignalSpy>> m_selection;
+    // What this item's side of the clipboard holds: each item sees only its own copies and pastes.
+    QString m_clipboard;
+};
+
+QQuickItem *createIn(QmlHarness &harness, const char *source, int limit) {
+    QQmlComponent component(&harness.engine());
+    component.setData(source, QUrl());
+    auto *root = qobject_cast<QQuickItem *>(component.createWithInitialProperties({{u"limit"_qs, limit}}));
+    if (!root) {
+        qCritical().noquote() << component.errorString();
+        return nullptr;
+    }
+    root->setParentItem(harness.window()->contentItem());
+    return root;
+}
+
+// A TextEdit and a view with the same text, font, width and limit.
+class Pair {
+public:
+    Pair(QmlHarness &oracleHarness, QmlHarness &viewHarness, const QString &text, int limit) {
+        m_oracleRoot.reset(createIn(oracleHarness, oracleSource, limit));
+        m_viewRoot.reset(createIn(viewHarness, viewSource, limit));
+        if (!m_oracleRoot || !m_viewRoot) return;
+        auto *oracle = m_oracleRoot->findChild<QQuickItem *>(u"oracle"_qs);
+        auto *view = m_viewRoot->findChild<ui::DocumentView *>(u"view"_qs);
+        auto *limiter = m_oracleRoot->findChild<ui::GraphemeLimiter *>(u"limiter"_qs);
+        auto *document = oracle->property("textDocument").value<QQuickTextDocument *>()->textDocument();
+        // (5) The cut joins the edit it answers, as in the view.
+        QObject::connect(limiter, &ui::GraphemeLimiter::cutRequested, oracle, [document](int start, int end) {
+            QTextCursor cursor(document);
+            cursor.joinPreviousEditBlock();
+            cursor.setPosition(start);
+            cursor.setPosition(end, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            cursor.endEditBlock();
+        });
+        QFont font = QGuiApplication::font();
+        font.setPixelSize(16);
+        oracle->setProperty("font", font);
+        view->setFont(font);
+        oracle->setProperty("text", text);
+        view->setText(text);
+        m_oracle = std::make_unique<Side>(oracleHarness.window(), oracle, false);
+        m_view = std::make_unique<Side>(viewHarness.window(), view, true);
+    }
+
+    [[nodiscard]] bool isValid() const { return m_oracle && m_view; }
+
+    // Runs the step on both; the first difference after it, if any.
+    std::optional<Divergence> step(const QString &step) {
+        const State oracleBefore = m_oracle->state();
+        m_oracle->perform(step);
+        m_view->perform(step);
+        return compare(oracleBefore, m_oracle->state(), m_view->state());
+    }
+
+    [[nodiscard]] std::optional<Divergence> initially() const {
+        const State before = m_oracle->state();
+        return compare(before, before, m_view->state());
+    }
+
+private:
+    std::unique_ptr<QQuickItem> m_oracleRoot;
+    std::unique_ptr<QQuickItem> m_viewRoot;
+    std::unique_ptr<Side> m_oracle;
+    std::unique_ptr<Side> m_view;
+};
+
+struct Run {
+    // The index of the step after which the items first differed (-1: as given), and how.
+    int step = -1;
+    std::optional<Divergence> divergence;
+};
+
+struct Harnesses {
+    QmlHarness oracle;
+    QmlHarness view;
+};
+
+Run runSequence(Harnesses &harness, const QString &text, int limit, const QStringList &steps) {
+    Pair pair(harness.oracle, harness.view, text, limit);
+    if (!pair.isValid()) return {-1, Divergence{u"setup"_qs, {}, u"the items could not be made"_qs}};
+    if (auto divergence = pair.initially()) return {-1, divergence};
+    Run extra;
+    for (int i = 0; i < steps.size(); ++i) {
+        auto divergence = pair.step(steps.at(i));
+        if (divergence && !divergence->extraAnnouncement) return {i, divergence};
+        if (divergence && !extra.divergence) extra = {i, divergence};
+    }
+    return extra;
+}
+
+QString describe(const QString &text, int limit, const QStringList &steps, const Run &run) {
+    QStringList quoted;
+    for (const QString &step : steps)
+        quoted.append(literal(step));
+    QString out =
+        u"text %1, limit %2, steps {%3}\n"_qs.arg(shortLiteral(text)).arg(limit).arg(quoted.join(u", "_qs));
+    if (run.divergence) {
+        const QString after =
+            run.step < 0 ? u"as given"_qs
+                         : u"after step %1 (%2)"_qs.arg(run.step + 1).arg(literal(steps.at(run.step)));
+        out += u"  %1: TextEdit %2, view %3, %4"_qs.arg(run.divergence->field, run.divergence->expected,
+                                                        run.divergence->actual, after);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Random sequences.
+
+// Every key combination the platform binds to a standard key, and the editing keys a user presses
+// that no standard key names on every platform.
+QStringList keySteps() {
+    QStringList keys;
+    const QMetaEnum standard = QMetaEnum::fromType<QKeySequence::StandardKey>();
+    for (int i = 0; i < standard.keyCount(); ++i) {
+        const auto key = QKeySequence::StandardKey(standard.value(i));
+        for (const QKeySequence &binding : QKeySequence::keyBindings(key)) {
+            // Tab-based bindings move the focus between windows' children and say nothing about
+            // editing.
+            if (binding[0].key() == Qt::Key_Tab || binding[0].key() == Qt::Key_Backtab) continue;
+            keys.append(u"key:"_qs + binding.toString(QKeySequence::PortableText));
+        }
+    }
+    const QStringList extra = {
+        u"Backspace"_qs,  u"Shift+Backspace"_qs, u"Ctrl+Backspace"_qs, u"Del"_qs,      u"Shift+Del"_qs,
+        u"Return"_qs,     u"Enter"_qs,           u"Shift+Return"_qs,   u"Home"_qs,     u"End"_qs,
+        u"Shift+Home"_qs, u"Shift+End"_qs,       u"Ctrl+Home"_qs,      u"Ctrl+End"_qs, u"PgUp"_qs,
+        u"PgDown"_qs,     u"Shift+PgUp"_qs,      u"Shift+PgDown"_qs};
+    for (const QString &key : extra)
+        keys.append(u"key:"_qs + key);
+    for (const QString &arrow : {u"Left"_qs, u"Right"_qs, u"Up"_qs, u"Down"_qs}) {
+        for (const QString &modifiers : {u""_qs, u"Shift+"_qs, u"Ctrl+"_qs, u"Ctrl+Shift+"_qs})
+            keys.append(u"key:"_qs + modifiers + arrow);
+    }
+    keys.removeDuplicates();
+    return keys;
+}
+
+// Pieces of text without "\r", U+2028, U+2029 or no-break spaces (see 1 above): words in two
+// scripts, spaces, line breaks, an emoji outside the basic plane and a combining accent.
+const QStringList pieces = {u"word"_qs,  u"ab"_qs,    u"x"_qs,      u" "_qs,          u"  "_qs,
+                            u"\n"_qs,    u"한글"_qs,  u"가나다"_qs, u"\U0001F600"_qs, u"e\u0301"_qs,
+                            u"a.b,c"_qs, u"don't"_qs, u"12 34"_qs,  u"\n\n"_qs};
+
+// Hangul composition as an input method sends it: jamo, syllables growing, then a commit that may
+// go on with the next syllable.
+const QStringList preedits = {u"ㅎ"_qs, u"하"_qs, u"한"_qs, u"ㄱ"_qs, u"그"_qs, u"글"_qs};
+const QStringList commits = {u"한"_qs, u"글"_qs, u"한|ㄱ"_qs, u"하|ㄴ"_qs, u"가"_qs};
+
+struct Sequence {
+    QString text;
+    int limit = -1;
+    QStringList steps;
+};
+
+Sequence randomSequence(quint32 seed) {
+    static const QStringList keys = keySteps();
+    std::mt19937 random(seed);
+    const auto pick = [&random](const QStringList &from) {
+        return from.at(std::uniform_int_distribution<qsizetype>(0, from.size() - 1)(random));
+    };
+    const auto chance = [&random](int percent) {
+        return std::uniform_int_distribution<int>(0, 99)(random) < percent;
+    };
+    const auto some = [&random](int most) { return std::uniform_int_distribution<int>(0, most)(random); };
+    Sequence sequence;
+    for (int i = some(12); i > 0; --i)
+        sequence.text += pick(pieces);
+    if (chance(15)) sequence.limit = 4 + some(12);
+    // Positions past the end land on the end.
+    const auto position = [&]() { return QString::number(some(int(sequence.text.size()) + 12)); };
+    static const QStringList calls = {u"selectAll"_qs, u"cut"_qs,  u"copy"_qs,    u"paste"_qs,
+                                      u"undo"_qs,      u"redo"_qs, u"deselect"_qs};
+    for (int i = 4 + some(20); i > 0; --i) {
+        const int roll = some(99);
+        QString step;
+        if (roll < 18)
+            step = u"type:"_qs + pick(pieces);
+        else if (roll < 52)
+            step = pick(keys);
+        else if (roll < 60)
+            step = u"pre:"_qs + pick(preedits);
+        else if (roll < 65)
+            step = u"commit:"_qs + pick(commits);
+        else if (roll < 70)
+            step = u"click:"_qs + position();
+        else if (roll < 73)
+            step = u"shiftclick:"_qs + position();
+        else if (roll < 76)
+            step = u"dclick:"_qs + position();
+        else if (roll < 78)
+            step = u"tclick:"_qs + position();
+        else if (roll < 81)
+            step = u"drag:"_qs + position() + u'-' + position();
+        else if (roll < 83)
+            step = u"dclickdrag:"_qs + position() + u'-' + position();
+        else if (roll < 93)
+            step = pick(calls);
+        else if (roll < 95)
+            step = u"select:"_qs + position() + u'-' + position();
+        else if (roll < 97)
+            step = u"cursor:"_qs + position();
+        else
+            step = u"clip:"_qs + pick(pieces) + pick(pieces);
+        sequence.steps.append(step);
+    }
+    return sequence;
+}
+
+// The kind of a divergence: the field and the kind of step, so that one fault found many times is
+// reported once.
+QString kindOf(const QStringList &steps, const Run &run) {
+    const QString step = run.step < 0 ? u"setup"_qs : steps.at(run.step);
+    QString stepKind = step.section(u':', 0, 0);
+    if (stepKind == u"key") stepKind = step;
+    return run.divergence->field + u" after "_qs + stepKind;
+}
+
+// Drops steps (and then pieces of the text) for as long as the same kind of divergence remains.
+Sequence shrink(Harnesses &harness, Sequence sequence, const QString &kind, int budget = 150) {
+    const auto stillFails = [&](const Sequence &candidate) {
+        if (--budget < 0) return false;
+        const Run run = runSequence(harness, candidate.text, candidate.limit, candidate.steps);
+        return run.divergence && kindOf(candidate.steps, run) == kind;
+    };
+    // Nothing after the divergence matters.
+    const Run first = runSequence(harness, sequence.text, sequence.limit, sequence.steps);
+    if (first.divergence) sequence.steps = sequence.steps.mid(0, first.step + 1);
+    for (bool progress = true; progress && budget > 0;) {
+        progress = false;
+        for (qsizetype i = sequence.steps.size() - 1; i >= 0; --i) {
+            Sequence candidate = sequence;
+            candidate.steps.removeAt(i);
+            if (stillFails(candidate)) {
+                sequence = candidate;
+                progress = true;
+            }
+        }
+        for (const int length : {8, 4, 1}) {
+            for (qsizetype at = 0; at + length <= sequence.text.size();) {
+                Sequence candidate = sequence;
+                candidate.text.remove(at, length);
+                if (stillFails(candidate)) {
+                    sequence = candidate;
+                    progress = true;
+                } else {
+                    at += length;
+                }
+            }
+        }
+        if (sequence.limit >= 0) {
+            Sequence candidate = sequence;
+            candidate.limit = -1;
+            if (stillFails(candidate)) sequence = candidate;
+        }
+    }
+    return sequence;
+}
+
+int environmentNumber(const char *name, int fallback) {
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : fallback;
+}
+
+} // namespace
+
+class DocumentViewOracleTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void handPickedSequencesMatch_data();
+    void handPickedSequencesMatch();
+    void randomSequencesMatch();
+
+private:
+    Harnesses m_harness;
+};
+
+void DocumentViewOracleTest::handPickedSequencesMatch_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QStringList>("steps");
+    // Rows that need the X11 primary selection name it; they are skipped where the platform has none.
+    const QString words = u"alpha beta gamma delta"_qs;
+    // One paragraph that wraps over several lines at the items' width.
+    const QString wrapping = u"lorem ipsum dolor sit amet consectetur "_qs.repeated(5);
+
+    // Ordinary editing.
+    QTest::newRow("typing and arrows")
+        << u"abc"_qs << -1
+        << QStringList{u"type:xy"_qs, u"key:Left"_qs, u"type:z"_qs, u"key:Ctrl+End"_qs, u"type: q"_qs};
+    QTest::newRow("selecting with shift and typing over")
+        << words << -1
+        << QStringList{u"key:Ctrl+Shift+Right"_qs, u"key:Shift+Right"_qs, u"type:X"_qs, u"key:End"_qs,
+                       u"key:Shift+Left"_qs,       u"key:Shift+Left"_qs,  u"key:Del"_qs};
+    QTest::newRow("hangul composition and commit")
+        << u"abc"_qs << -1 << QStringList{u"key:End"_qs,      u"pre:ㅎ"_qs, u"pre:하"_qs, u"pre:한"_qs,
+                                          u"commit:한|ㄱ"_qs, u"pre:그"_qs, u"pre:글"_qs, u"commit:글"_qs};
+    QTest::newRow("cut and paste elsewhere")
+        << words << -1 << QStringList{u"dclick:1"_qs, u"cut"_qs, u"key:End"_qs, u"paste"_qs, u"undo"_qs};
+    QTest::newRow("word deletion") << words << -1
+                                   << QStringList{u"key:Ctrl+Del"_qs, u"key:End"_qs,
+                                                  u"key:Ctrl+Backspace"_qs};
+    QTest::newRow("copy and paste over a selection")
+        << words << -1 << QStringList{u"select:0-5"_qs, u"copy"_qs, u"select:6-10"_qs,
+                                      u"key:Ctrl+V"_qs, u"undo"_qs, u"redo"_qs};
+    QTest::newRow("select all and type")
+        << words << -1 << QStringList{u"key:Ctrl+A"_qs, u"type:new"_qs, u"undo"_qs};
+    QTest::newRow("line breaks kept byte for byte")
+        << u"one\r\ntwo\rthree\u2028four"_qs << -1
+        << QStringList{u"key:Down"_qs, u"key:End"_qs, u"type:!"_qs, u"key:Ctrl+Shift+Home"_qs, u"copy"_qs};
+    QTest::newRow("paging within the view")
+        << u"one\ntwo\nthree"_qs << -1
+        << QStringList{u"key:PgDown"_qs, u"key:Shift+PgUp"_qs, u"key:PgUp"_qs, u"key:Shift+PgDown"_qs};
+
+    // Backspace is the plain key on Linux, with or without Shift.
+    QTest::newRow("backspace on Linux") << u"abc"_qs << -1 << QStringList{u"key:End"_qs, u"key:Backspace"_qs};
+    QTest::newRow("shift+backspace on Linux")
+        << u"abc"_qs << -1 << QStringList{u"key:End"_qs, u"key:Shift+Backspace"_qs};
+    QTest::newRow("backspace over a committed syllable")
+        << u"ab"_qs << -1 << QStringList{u"key:End"_qs, u"pre:하"_qs, u"commit:한"_qs, u"key:Backspace"_qs};
+
+    // A syllable being composed ends where the user moves the caret.
+    QTest::newRow("click commits pre-edit")
+        << words << -1 << QStringList{u"key:End"_qs, u"pre:ㅎ"_qs, u"pre:하"_qs, u"click:3"_qs, u"type:x"_qs};
+    QTest::newRow("double-click commits pre-edit")
+        << words << -1 << QStringList{u"key:End"_qs, u"pre:하"_qs, u"dclick:8"_qs};
+    QTest::newRow("drag commits pre-edit")
+        << words << -1 << QStringList{u"key:End"_qs, u"pre:하"_qs, u"drag:0-5"_qs, u"key:Ctrl+C"_qs};
+    QTest::newRow("mouse selection while composing, then copy")
+        << u""_qs << -1 << QStringList{u"commit:안|ㄴ"_qs, u"pre:녀"_qs,     u"pre:녕"_qs,
+                                       u"drag:0-1"_qs,     u"key:Ctrl+C"_qs, u"paste"_qs};
+    QTest::newRow("cursor change commits pre-edit")
+        << words << -1 << QStringList{u"key:End"_qs, u"pre:하"_qs, u"cursor:2"_qs};
+    QTest::newRow("select() commits pre-edit")
+        << words << -1 << QStringList{u"key:End"_qs, u"pre:하"_qs, u"select:0-5"_qs};
+    QTest::newRow("setText ends pre-edit")
+        << words << -1 << QStringList{u"key:End"_qs, u"pre:하"_qs, u"settext:new text"_qs};
+    QTest::newRow("click inside the pre-edit keeps it")
+        << u"ab"_qs << -1 << QStringList{u"key:End"_qs, u"pre:한"_qs, u"click:2"_qs};
+
+    // End on a soft-wrapped line stays on that line, before its trailing space.
+    QTest::newRow("end on soft-wrapped line") << wrapping << -1 << QStringList{u"key:End"_qs};
+    QTest::newRow("end twice on soft-wrapped line")
+        << wrapping << -1 << QStringList{u"key:End"_qs, u"key:End"_qs, u"type:X"_qs};
+    QTest::newRow("shift+end on soft-wrapped line") << wrapping << -1 << QStringList{u"key:Shift+End"_qs};
+
+    // A selection made with the caret already at one of its ends is announced.
+    QTest::newRow("double-click at word end emits selectionChanged")
+        << words << -1 << QStringList{u"click:5"_qs, u"dclick:5"_qs};
+    QTest::newRow("select up to the cursor emits selectionChanged")
+        << words << -1 << QStringList{u"click:5"_qs, u"select:0-5"_qs};
+
+    // Undo and redo with the limiter cutting what went past the limit.
+    QTest::newRow("undo after limiter cut")
+        << u"abcdefg"_qs << 8 << QStringList{u"cursor:3"_qs,     u"pre:ㅎ"_qs, u"pre:하"_qs, u"pre:한"_qs,
+                                             u"commit:한|ㄱ"_qs, u"pre:그"_qs, u"pre:글"_qs, u"commit:글"_qs,
+                                             u"undo"_qs,         u"redo"_qs,   u"undo"_qs,   u"undo"_qs};
+    QTest::newRow("redo of a paste the limiter cut")
+        << u"ab\U0001F600\U0001F600"_qs << 5
+        << QStringList{u"cursor:2"_qs, u"clip:xy"_qs, u"paste"_qs, u"undo"_qs, u"redo"_qs, u"type:z"_qs};
+
+    // What a user reaches with the mouse and the keyboard in the toolkit's own field.
+    QTest::newRow("triple-click selects the line")
+        << u"first line here\nsecond line"_qs << -1 << QStringList{u"tclick:3"_qs, u"copy"_qs};
+    QTest::newRow("backwards word-drag keeps the double-clicked word")
+        << words << -1 << QStringList{u"dclickdrag:13-2"_qs};
+    QTest::newRow("shift+enter inserts a line break")
+        << u"ab"_qs << -1 << QStringList{u"key:End"_qs, u"key:Shift+Return"_qs, u"type:c"_qs};
+    QTest::newRow("middle-click pastes the primary selection (primary selection)")
+        << words << -1 << QStringList{u"dclick:1"_qs, u"middle:22"_qs};
+    QTest::newRow("right-to-left line")
+        << u"שלום עולם"_qs << -1 << QStringList{u"key:End"_qs, u"key:Home"_qs};
+
+    // Word moves, word selection and undo steps as the toolkit's field makes them.
+    QTest::newRow("ctrl+left at a paragraph's start")
+        << u"one two\nthree four\n\n"_qs << -1
+        << QStringList{u"key:Ctrl+End"_qs, u"key:Ctrl+Left"_qs, u"key:Ctrl+Left"_qs, u"key:Ctrl+Left"_qs,
+                       u"key:Ctrl+Left"_qs};
+    QTest::newRow("ctrl+backspace at an empty paragraph's start")
+        << u"one two\n\n"_qs << -1 << QStringList{u"key:Ctrl+End"_qs, u"key:Ctrl+Backspace"_qs};
+    QTest::newRow("double-click on an emoji") << u"a \U0001F600 b"_qs << -1 << QStringList{u"dclick:2"_qs};
+    QTest::newRow("shift+click after a double-click extends by words")
+        << words << -1 << QStringList{u"dclick:1"_qs, u"shiftclick:13"_qs};
+    QTest::newRow("enter is undone apart from the typing before it")
+        << u""_qs << -1
+        << QStringList{u"type:abc"_qs, u"key:Return"_qs, u"type:def"_qs, u"undo"_qs, u"undo"_qs};
+    QTest::newRow("typing is undone with the paste before it")
+        << u""_qs << -1 << QStringList{u"clip:XY"_qs, u"paste"_qs, u"type:ab"_qs, u"undo"_qs};
+    QTest::newRow("two deletes are one undo step")
+        << u"abcdef"_qs << -1 << QStringList{u"key:Del"_qs, u"key:Del"_qs, u"undo"_qs};
+    QTest::newRow("undo puts the cursor after a restored character")
+        << u"abc"_qs << -1 << QStringList{u"key:End"_qs, u"key:Shift+Left"_qs, u"key:Del"_qs, u"undo"_qs};
+    QTest::newRow("undo of a cut does not select what it restores")
+        << words << -1 << QStringList{u"select:6-10"_qs, u"cut"_qs, u"undo"_qs};
+
+    // A text that ends with a line break, edited a few thousand characters before its end: the
+    // caret at the end stays on the last line.
+    QString shortLines;
+    for (int line = 0; shortLines.size() < 6000; ++line)
+        shortLines += u"line "_qs + QString::number(line) + u'\n';
+    const QString before = QString::number(shortLines.size() - 3000);
+    QTest::newRow("edits before the end add no blank lines")
+        << shortLines << -1
+        << QStringList{u"cursor:"_qs + before, u"type:abcde"_qs, u"key:Ctrl+End"_qs, u"key:Up"_qs};
+}
+
+// Hand-picked sequences: each step leaves the view as it leaves the toolkit's TextEdit.
+void DocumentViewOracleTest::handPickedSequencesMatch() {
+    QFETCH(QString, text);
+    QFETCH(int, limit);
+    QFETCH(QStringList, steps);
+    if (QString::fromLatin1(QTest::currentDataTag()).contains(u"(primary selection)") &&
+        !QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("this platform has no primary selection");
+    QVERIFY(m_harness.oracle.window() && m_harness.view.window());
+    const Run run = runSequence(m_harness, text, limit, steps);
+    QVERIFY2(!run.divergence, qPrintable(describe(text, limit, steps, run)));
+}
+
+// Random sequences from fixed seeds; a divergence is printed with its seed, the sequence and the
+// shortest sequence found that still shows it.
+void DocumentViewOracleTest::randomSequencesMatch() {
+    QVERIFY(m_harness.oracle.window() && m_harness.view.window());
+    const int firstSeed = environmentNumber("ORACLE_SEED", 1);
+    const int seconds = environmentNumber("ORACLE_SECONDS", 0);
+    const int count =
+        environmentNumber("ORACLE_SEQUENCES", seconds > 0 ? std::numeric_limits<int>::max() : 40);
+    const bool all = environmentNumber("ORACLE_ALL", 0) != 0;
+    QElapsedTimer clock;
+    clock.start();
+    std::map<QString, std::pair<quint32, Sequence>> kinds;
+    int ran = 0;
+    for (int i = 0; i < count && (seconds <= 0 || clock.elapsed() < seconds * 1000LL); ++i, ++ran) {
+        const quint32 seed = quint32(firstSeed + i);
+        const Sequence sequence = randomSequence(seed);
+        const Run run = runSequence(m_harness, sequence.text, sequence.limit, sequence.steps);
+        if (!run.divergence) continue;
+        const QString kind = kindOf(sequence.steps, run);
+        if (kinds.count(kind)) continue;
+        const Sequence shortest = shrink(m_harness, sequence, kind);
+        kinds.emplace(kind, std::pair{seed, shortest});
+        const Run shortRun = runSequence(m_harness, shortest.text, shortest.limit, shortest.steps);
+        const QString report = u"seed %1: %2\n  shortest: %3"_qs.arg(seed).arg(
+            describe(sequence.text, sequence.limit, sequence.steps, run),
+            describe(shortest.text, shortest.limit, shortest.steps, shortRun));
+        if (!all) QFAIL(qPrintable(report));
+        qInfo().noquote() << "divergence" << kinds.size() << "-" << kind << "-" << report;
+    }
+    qInfo().noquote() << ran << "random sequences from seed" << firstSeed << "in" << clock.elapsed() << "ms;"
+                      << kinds.size() << "kinds of divergence";
+    QVERIFY2(kinds.empty(), "the view and TextEdit diverged; each kind is printed above");
+}
+
+QTEST_MAIN(DocumentViewOracleTest)
+#include "tst_document_view_oracle.moc"
