@@ -86,10 +86,16 @@ void DocumentView::setText(const QString &text) {
         QAccessibleTextUpdateEvent event(this, 0, old, text);
         QAccessible::updateAccessibility(&event);
     }
+    // A text given whole starts the history: what listeners change in it now (a limit cutting
+    // it) is no step to undo back past.
+    m_settingText = true;
     emit textChanged();
+    m_settingText = false;
+    m_history.clear();
+    m_done = 0;
+    m_mergeOpen = false;
     emit historyChanged();
-    emit cursorPositionChanged();
-    emit selectionChanged();
+    notifyCursorAndSelection(true);
     emit contentYChanged();
     emit cursorRectangleChanged();
 }
@@ -141,7 +147,11 @@ void DocumentView::setSelectedTextColor(const QColor &color) {
 }
 
 void DocumentView::setCursorPosition(int position) {
-    moveCursor(m_chunks.snap(position, false), false);
+    if (position < 0 || position > m_text.size()) return;
+    const qsizetype at = m_chunks.snap(position, false);
+    if (at == m_cursor && at == m_anchor) return;
+    commitPreedit();
+    moveCursor(at, false);
 }
 
 QString DocumentView::selectedText() const {
@@ -189,12 +199,12 @@ void DocumentView::select(int start, int end) {
 }
 
 void DocumentView::selectAll() {
-    commitPreedit();
     setSelection(0, m_text.size());
     setPrimarySelection();
 }
 
 void DocumentView::deselect() {
+    commitPreedit();
     if (m_anchor == m_cursor) return;
     setSelection(m_cursor, m_cursor);
 }
@@ -299,6 +309,13 @@ void DocumentView::replace(qsizetype start, qsizetype end, const QString &insert
     if (start == end && inserted.isEmpty()) return;
     Step step{start, m_text.mid(start, end - start), inserted};
     const bool attaches = m_openEdit >= 0 && m_openEdit < qsizetype(m_history.size());
+    if (m_settingText) {
+        applyStep(step, true);
+        m_cursor = std::min(m_cursor, m_text.size());
+        m_anchor = std::min(m_anchor, m_text.size());
+        textWasEdited({step});
+        return;
+    }
     if (attaches) {
         m_history[size_t(m_openEdit)].steps.push_back(step);
         m_history[size_t(m_openEdit)].continues = Merge::None;
@@ -369,6 +386,7 @@ void DocumentView::textWasEdited(const std::vector<Step> &steps) {
     scrollToCursor();
     polish();
     update();
+    // Screen readers hear of every change, so that they can echo what was typed.
     if (QAccessible::isActive()) {
         for (const Step &step : steps) {
             if (!step.removed.isEmpty()) {
@@ -380,21 +398,38 @@ void DocumentView::textWasEdited(const std::vector<Step> &steps) {
                 QAccessible::updateAccessibility(&event);
             }
         }
-        QAccessibleTextCursorEvent event(this, int(m_cursor));
-        QAccessible::updateAccessibility(&event);
     }
     emit textChanged();
     emit historyChanged();
-    emit cursorPositionChanged();
-    emit selectionChanged();
+    notifyCursorAndSelection(false);
     emit cursorRectangleChanged();
     updateInputMethod(Qt::ImQueryInput);
 }
 
+// Tells listeners of the cursor and the selection what changed since they last heard, as the
+// toolkit's text items do: nothing when an edit left both where they were.
+void DocumentView::notifyCursorAndSelection(bool forceSelection) {
+    const bool moved = m_cursor != m_notifiedCursor;
+    const bool selectionMoved = selectionStart() != m_notifiedStart || selectionEnd() != m_notifiedEnd;
+    m_notifiedCursor = m_cursor;
+    m_notifiedStart = selectionStart();
+    m_notifiedEnd = selectionEnd();
+    if (moved) emit cursorPositionChanged();
+    if (selectionMoved || forceSelection) emit selectionChanged();
+    if (QAccessible::isActive()) {
+        if (moved) {
+            QAccessibleTextCursorEvent event(this, int(m_cursor));
+            QAccessible::updateAccessibility(&event);
+        }
+        if (selectionMoved) {
+            QAccessibleTextSelectionEvent event(this, int(selectionStart()), int(selectionEnd()));
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+}
+
 void DocumentView::undo() {
     if (m_readOnly || !canUndo()) return;
-    commitPreedit();
-    if (!canUndo()) return;
     const std::vector<Step> steps = m_history[--m_done].steps;
     for (auto step = steps.rbegin(); step != steps.rend(); ++step)
         applyStep(*step, false);
@@ -414,8 +449,6 @@ void DocumentView::undo() {
 
 void DocumentView::redo() {
     if (m_readOnly || !canRedo()) return;
-    commitPreedit();
-    if (!canRedo()) return;
     const Edit edit = m_history[m_done++];
     for (const Step &step : edit.steps)
         applyStep(step, true);
@@ -445,27 +478,10 @@ void DocumentView::insertTyped(const QString &text, bool breaksLine) {
 // selection when its start or end changed, or when the move asks for it (a key or a drag that
 // extends it, as the toolkit's text items tell of those).
 void DocumentView::setSelection(qsizetype anchor, qsizetype cursor, bool forceSignal) {
-    anchor = std::clamp<qsizetype>(anchor, 0, m_text.size());
-    cursor = std::clamp<qsizetype>(cursor, 0, m_text.size());
-    const qsizetype oldStart = selectionStart();
-    const qsizetype oldEnd = selectionEnd();
-    const bool moved = cursor != m_cursor;
-    m_anchor = anchor;
-    m_cursor = cursor;
+    m_anchor = std::clamp<qsizetype>(anchor, 0, m_text.size());
+    m_cursor = std::clamp<qsizetype>(cursor, 0, m_text.size());
     m_goalX = -1;
-    const bool selectionMoved = selectionStart() != oldStart || selectionEnd() != oldEnd;
-    if (moved) emit cursorPositionChanged();
-    if (selectionMoved || forceSignal) emit selectionChanged();
-    if (QAccessible::isActive()) {
-        if (moved) {
-            QAccessibleTextCursorEvent event(this, int(m_cursor));
-            QAccessible::updateAccessibility(&event);
-        }
-        if (selectionMoved) {
-            QAccessibleTextSelectionEvent event(this, int(selectionStart()), int(selectionEnd()));
-            QAccessible::updateAccessibility(&event);
-        }
-    }
+    notifyCursorAndSelection(forceSignal);
     cursorMoved();
 }
 
@@ -638,13 +654,19 @@ void DocumentView::inputMethodEvent(QInputMethodEvent *event) {
     // The commit and whatever listeners change until the composition's end is told (the limit
     // cutting a composition that ran past it) are one undo step.
     const qsizetype outer = m_openEdit;
+    bool committed = false;
     if (gettingInput && m_cursor != m_anchor) {
         m_preedit.clear();
         m_chunks.setPreedit(-1, QString());
-        replace(selectionStart(), selectionEnd(), QString(), Caret::Shifted);
+        // A commit over a selection replaces it in one step, as typing over it does.
+        const bool replacesSelection =
+            !commit.isEmpty() && event->replacementStart() == 0 && event->replacementLength() == 0;
+        replace(selectionStart(), selectionEnd(), replacesSelection ? commit : QString(),
+                replacesSelection ? Caret::AfterInsertion : Caret::Shifted);
+        committed = replacesSelection;
         m_openEdit = qsizetype(m_done) - 1;
     }
-    if (!commit.isEmpty() || event->replacementLength() > 0) {
+    if (!committed && (!commit.isEmpty() || event->replacementLength() > 0)) {
         const qsizetype start = std::clamp<qsizetype>(m_cursor + event->replacementStart(), 0, m_text.size());
         const qsizetype end = std::clamp<qsizetype>(start + event->replacementLength(), start, m_text.size());
         // The committed text is in place before the pre-edit that follows is shown.
@@ -688,10 +710,7 @@ void DocumentView::inputMethodEvent(QInputMethodEvent *event) {
     if (preeditChanged) emit preeditTextChanged();
     if (wasComposing != inputMethodComposing()) emit inputMethodComposingChanged();
     m_openEdit = outer;
-    if (selectionSet) {
-        emit cursorPositionChanged();
-        emit selectionChanged();
-    }
+    notifyCursorAndSelection(selectionSet);
     emit cursorRectangleChanged();
     updateInputMethod(Qt::ImCursorRectangle | Qt::ImCursorPosition | Qt::ImSurroundingText);
     event->accept();
@@ -802,10 +821,10 @@ bool DocumentView::handleMoveKey(QKeyEvent *event) {
         }
     }
     if (!found) return false;
-    commitPreedit();
     const qreal goal = m_goalX;
-    qsizetype target = -1;
     bool keepGoal = false;
+    const auto targetOf = [&]() -> qsizetype {
+    qsizetype target = -1;
     switch (found->move) {
     case K::MoveToNextChar:
         target = !select && m_cursor != m_anchor ? selectionEnd() : m_chunks.nextPosition(m_cursor, false);
@@ -850,6 +869,9 @@ bool DocumentView::handleMoveKey(QKeyEvent *event) {
         target = m_text.size();
         break;
     }
+    return target;
+    };
+    qsizetype target = targetOf();
     if (target < 0) {
         if (keepGoal) m_goalX = goal;
         return false;
@@ -860,6 +882,14 @@ bool DocumentView::handleMoveKey(QKeyEvent *event) {
         // An arrow with nowhere to go is not the text's: it goes on to the view's owner.
         if (keepGoal) m_goalX = goal;
         return false;
+    }
+    // A composition ends before the cursor leaves it; what the input method commits may move
+    // the cursor, so the target is found again.
+    if (!m_preedit.isEmpty()) {
+        commitPreedit();
+        m_goalX = goal;
+        target = targetOf();
+        if (target < 0) return true;
     }
     moveCursor(target, select, select);
     if (keepGoal) m_goalX = goal;
@@ -950,6 +980,7 @@ void DocumentView::mousePressEvent(QMouseEvent *event) {
         m_chunks.preeditOffsetAt(event->position() + QPointF(0, m_contentY)) >= 0) {
         // A click on the text being composed is the input method's (to move within it).
         m_pressedOnPreedit = true;
+        m_pressPoint = event->position();
         event->accept();
         return;
     }
@@ -975,7 +1006,7 @@ void DocumentView::mousePressEvent(QMouseEvent *event) {
         setSelection(m_clickedParagraph.first, m_clickedParagraph.second);
         setPrimarySelection();
     } else if (event->modifiers() == Qt::ShiftModifier) {
-        extendMouseSelection(contentPosition(point));
+        extendMouseSelection(contentPosition(point), point.x());
     } else {
         m_clickedWord = m_clickedParagraph = {-1, -1};
         moveCursor(contentPosition(point), false);
@@ -986,7 +1017,7 @@ void DocumentView::mousePressEvent(QMouseEvent *event) {
 // Extends the selection to `position` as a drag or a Shift+click does: by whole paragraphs after a
 // triple-click, by whole words after a double-click (keeping the clicked word), else to the
 // position itself.
-void DocumentView::extendMouseSelection(qsizetype position) {
+void DocumentView::extendMouseSelection(qsizetype position, qreal x) {
     if (m_clickedParagraph.first >= 0) {
         const auto [start, end] = m_clickedParagraph;
         if (position >= start && position <= end)
@@ -997,12 +1028,22 @@ void DocumentView::extendMouseSelection(qsizetype position) {
             setSelection(start, m_chunks.paragraphAt(position).second, true);
     } else if (m_clickedWord.first >= 0) {
         const auto [start, end] = m_clickedWord;
-        if (position >= start && position <= end)
+        if (position >= start && position <= end) {
             setSelection(start, end, true);
-        else if (position < start)
-            setSelection(end, m_chunks.wordAt(position).first, true);
+            return;
+        }
+        // Past the clicked word the selection grows by the word under the pointer, and only while
+        // the pointer is over that word's text; between words (or past a paragraph's end) it
+        // stays as it was, as in the toolkit's text items.
+        const auto [wordStart, wordEnd] = m_chunks.wordAt(position);
+        if (wordStart == wordEnd) return;
+        const QRectF first = m_chunks.cursorRect(wordStart);
+        const QRectF last = m_chunks.cursorRect(wordEnd);
+        if (!qFuzzyCompare(first.y() + 1, last.y() + 1) || x < first.x() || x > last.x()) return;
+        if (position < end)
+            setSelection(end, wordStart, true);
         else
-            setSelection(start, m_chunks.wordAt(position).second, true);
+            setSelection(start, wordEnd, true);
     } else {
         moveCursor(position, true, true);
     }
@@ -1022,7 +1063,7 @@ void DocumentView::dragTo(QPointF point) {
     } else {
         m_dragScroll.stop();
     }
-    extendMouseSelection(contentPosition(QPointF(point.x(), std::clamp(y, qreal(0), height()))));
+    extendMouseSelection(contentPosition(QPointF(point.x(), std::clamp(y, qreal(0), height()))), point.x());
 }
 
 void DocumentView::timerEvent(QTimerEvent *event) {
@@ -1038,7 +1079,19 @@ void DocumentView::timerEvent(QTimerEvent *event) {
 }
 
 void DocumentView::mouseMoveEvent(QMouseEvent *event) {
-    if (m_pressedOnPreedit || !m_mouseSelecting) return;
+    if (m_pressedOnPreedit) {
+        // A drag that leaves the place it started on the text being composed ends the composition
+        // and selects from where it started.
+        const QPointF content = event->position() + QPointF(0, m_contentY);
+        if (m_chunks.preeditOffsetAt(content) == m_chunks.preeditOffsetAt(m_pressPoint + QPointF(0, m_contentY)))
+            return;
+        m_pressedOnPreedit = false;
+        commitPreedit();
+        m_clickedWord = m_clickedParagraph = {-1, -1};
+        moveCursor(contentPosition(m_pressPoint), false);
+        m_mouseSelecting = true;
+    }
+    if (!m_mouseSelecting) return;
     dragTo(event->position());
     event->accept();
 }

@@ -178,6 +178,7 @@ private:
     void applyStep(const Step &step, bool forward);
     void textWasEdited(const std::vector<Step> &steps);
     void setSelection(qsizetype anchor, qsizetype cursor, bool forceSignal = false);
+    void notifyCursorAndSelection(bool forceSelection);
     void moveCursor(qsizetype position, bool keepAnchor, bool forceSignal = false);
     bool handleStandardKey(QKeyEvent *event);
     bool handleMoveKey(QKeyEvent *event);
@@ -187,7 +188,7 @@ private:
     void commitPreedit();
     void setPrimarySelection();
     void pasteFrom(QClipboard::Mode mode);
-    void extendMouseSelection(qsizetype position);
+    void extendMouseSelection(qsizetype position, qreal x);
     void dragTo(QPointF point);
     void scrollToCursor();
     void scrollTo(qsizetype position, int preeditCursor);
@@ -206,6 +207,10 @@ private:
     QColor m_selectedTextColor = Qt::white;
     qsizetype m_cursor = 0;
     qsizetype m_anchor = 0;
+    // The cursor and selection that listeners last heard of.
+    qsizetype m_notifiedCursor = 0;
+    qsizetype m_notifiedStart = 0;
+    qsizetype m_notifiedEnd = 0;
     // Where vertical moves aim, kept through a run of them; negative when not in such a run.
     qreal m_goalX = -1;
     QString m_preedit;
@@ -224,6 +229,8 @@ private:
     bool m_doubleClicked = false;
     bool m_mouseSelecting = false;
     bool m_pressedOnPreedit = false;
+    QPointF m_pressPoint;
+    bool m_settingText = false;
     // Dragging past an edge goes on scrolling while the pointer is held still.
     QBasicTimer m_dragScroll;
     QPointF m_dragPoint;

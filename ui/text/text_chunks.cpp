@@ -416,6 +416,19 @@ QTextLine lineAt(const QTextLayout &layout, int offset) {
     return line;
 }
 
+// The cursor offset on `line` nearest to `x`. QTextLine::xToCursor counts the white space before a
+// line separator as trailing and answers the offset after it for a pointer over it; the offset
+// before is taken when it is nearer, as in a paragraph of its own.
+int offsetNearest(const QTextLayout &layout, const QTextLine &line, qreal x) {
+    int offset = line.xToCursor(x);
+    if (offset > line.textStart()) {
+        const int before = layout.previousCursorPosition(offset);
+        if (before >= line.textStart() && std::abs(line.cursorToX(before) - x) < std::abs(line.cursorToX(offset) - x))
+            offset = before;
+    }
+    return offset;
+}
+
 // The last cursor offset on a line: before a line separator that ends it (and before the
 // zero-width stand-in of a "\r" in front of it).
 int lastOffsetOn(const QTextLayout &layout, const QTextLine &line) {
@@ -463,7 +476,7 @@ qsizetype TextChunks::positionAt(QPointF point) {
         if (top + layout.lineAt(i).y() <= point.y()) lineIndex = i;
     }
     const QTextLine line = layout.lineAt(lineIndex);
-    const int offset = std::min(line.xToCursor(point.x()), lastOffsetOn(layout, line));
+    const int offset = std::min(offsetNearest(layout, line, point.x()), lastOffsetOn(layout, line));
     return snap(keptOnLine(index, fromLayout(index, offset)), false);
 }
 
@@ -570,7 +583,7 @@ qsizetype TextChunks::positionOnLine(qsizetype position, int lines, qreal x) {
     }
     const QTextLayout &layout = layoutOf(index);
     const QTextLine line = layout.lineAt(lineIndex);
-    const int offset = std::min(line.xToCursor(x), lastOffsetOn(layout, line));
+    const int offset = std::min(offsetNearest(layout, line, x), lastOffsetOn(layout, line));
     trimCache();
     return snap(keptOnLine(index, fromLayout(index, offset)), false);
 }

@@ -6,6 +6,9 @@
 #include "ui/text/document_view.h"
 
 #include <QAccessible>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -593,7 +596,10 @@ void DocumentViewTest::cursorMovesStayOnCharacters() {
         const QList<int> stops = walk(key, down ? 0 : int(text.size()), down ? int(text.size()) : 0);
         for (const int stop : stops)
             QVERIFY2(isCursorPosition(text, stop), qPrintable(QString::number(stop)));
-        QCOMPARE(stops.last(), down ? int(text.size()) : 0);
+        // Down stops on the last line and Up on the first, as in a text document: there the key
+        // has nowhere to go.
+        const int end = down ? int(text.size()) : 0;
+        QCOMPARE(view->positionToRectangle(stops.last()).y(), view->positionToRectangle(end).y());
         QVERIFY(stops.size() > 1 || text.isEmpty());
     }
     // Home and End from every character of a short text, from some of a long one.
@@ -1039,11 +1045,14 @@ QList<HeardEvent> heardOf(QAccessible::Event type) {
 void DocumentViewTest::screenReadersHearEdits() {
     FieldOnScreen screen(-1);
     QVERIFY(screen.view);
+    // As when a screen reader is running: events reach the bridge, here the handler.
+    QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    QVERIFY(platform);
+    platform->setActive(true);
     QAccessible::installUpdateHandler(hear);
-    QAccessible::setActive(true);
-    const auto restore = qScopeGuard([] {
+    const auto restore = qScopeGuard([platform] {
         QAccessible::installUpdateHandler(nullptr);
-        QAccessible::setActive(false);
+        platform->setActive(false);
     });
     heard.clear();
     screen.harness.type(u"ab"_qs);

@@ -137,6 +137,10 @@ Item {
 //    cursor that selectAll() moves to the end. A change in the text, the cursor or the selection
 //    must be announced by the view; an announcement without a change is allowed only where
 //    TextEdit made it too (compare).
+// 7. Shift+Enter breaks the line with "\n", as Enter does: the field holds a JSON document, and a
+//    line separator (U+2028, what TextEdit inserts and reports as "\n") is no white space in JSON.
+//    TextEdit keeps it inside the paragraph, so paragraph moves and a triple-click would then
+//    differ; TextEdit is given Enter instead (oracleStep).
 // ---------------------------------------------------------------------------------------------
 
 bool breaksLine(QChar c) {
@@ -179,13 +183,15 @@ int viewPosition(const QString &text, int position) {
     return at;
 }
 
-// The step TextEdit is given for a step of the view (2).
+// The step TextEdit is given for a step of the view (2, 7).
 QString oracleStep(const QString &step) {
     static const std::map<QString, QString> paging = {
         {u"key:PgDown"_qs, u"key:Ctrl+End"_qs},
         {u"key:PgUp"_qs, u"key:Ctrl+Home"_qs},
         {u"key:Shift+PgDown"_qs, u"key:Ctrl+Shift+End"_qs},
         {u"key:Shift+PgUp"_qs, u"key:Ctrl+Shift+Home"_qs},
+        {u"key:Shift+Enter"_qs, u"key:Enter"_qs},
+        {u"key:Shift+Return"_qs, u"key:Return"_qs},
     };
     const auto found = paging.find(step);
     return found == paging.end() ? step : found->second;
@@ -652,6 +658,31 @@ struct Sequence {
     QStringList steps;
 };
 
+// Steps as they reach a text item behind a real input method: anything that is not part of a
+// composition (a key, a click, a call) arrives after the input method has committed the syllable
+// it was composing, as Hangul input methods do for every key they do not compose with and when the
+// cursor is moved. The hand-picked rows cover what the view does when something else ends a
+// composition. (TextEdit given a cursor key during a composition moves its cursor to another
+// paragraph and leaves the pre-edit behind in the one it was in, where it then takes clicks meant
+// for the text: no behaviour to compare with.)
+QStringList asAnInputMethodSends(const QStringList &steps) {
+    QStringList out;
+    QString composing;
+    for (const QString &step : steps) {
+        const QString kind = step.section(u':', 0, 0);
+        if (kind == u"pre") {
+            composing = step.section(u':', 1);
+        } else if (kind == u"commit") {
+            composing = step.section(u'|', 1);
+        } else if (kind != u"clip") {
+            if (!composing.isEmpty()) out.append(u"commit:"_qs + composing);
+            composing.clear();
+        }
+        out.append(step);
+    }
+    return out;
+}
+
 Sequence randomSequence(quint32 seed) {
     static const QStringList keys = keySteps();
     std::mt19937 random(seed);
@@ -703,6 +734,7 @@ Sequence randomSequence(quint32 seed) {
             step = u"clip:"_qs + pick(pieces) + pick(pieces);
         sequence.steps.append(step);
     }
+    sequence.steps = asAnInputMethodSends(sequence.steps);
     return sequence;
 }
 
@@ -717,8 +749,9 @@ QString kindOf(const QStringList &steps, const Run &run) {
 
 // Drops steps (and then pieces of the text) for as long as the same kind of divergence remains.
 Sequence shrink(Harnesses &harness, Sequence sequence, const QString &kind, int budget = 150) {
-    const auto stillFails = [&](const Sequence &candidate) {
+    const auto stillFails = [&](Sequence &candidate) {
         if (--budget < 0) return false;
+        candidate.steps = asAnInputMethodSends(candidate.steps);
         const Run run = runSequence(harness, candidate.text, candidate.limit, candidate.steps);
         return run.divergence && kindOf(candidate.steps, run) == kind;
     };
