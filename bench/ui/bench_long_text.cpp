@@ -30,6 +30,8 @@
 #include "ui/dialogs/import_dialog.h"
 #include "watchdog.h"
 
+#include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -590,6 +592,41 @@ void runRow(benchmark::State &state, const Document &document, Action action, Lo
     report(state, document, actionName(action), look, samples);
 }
 
+// A screen reader's question "which line is this?" at 20 places spread over the field's text, as
+// its bridge asks it after every caret move: the text interface of the field (Qt's own for the
+// earlier TextEdit), timed alone, no frame involved.
+void runLineQueries(benchmark::State &state, const Document &document, Look look) {
+    const std::string row = document.name() + "/lineQuery/" + lookName(look);
+    std::string error;
+    ImportScreen *screen = filledScreen(document, look, false, row, error);
+    QAccessibleInterface *accessible = screen ? QAccessible::queryAccessibleInterface(screen->field) : nullptr;
+    QAccessibleTextInterface *text = accessible ? accessible->textInterface() : nullptr;
+    if (!text) {
+        state.SkipWithError(error.empty() ? "the field has no text interface" : error.c_str());
+        return;
+    }
+    const int length = text->characterCount();
+    std::vector<Frames> samples;
+    int place = 0;
+    for (auto _ : state) {
+        const int offset = int(qint64(length) * (place++ % 20) / 20);
+        int start = -1;
+        int end = -1;
+        QElapsedTimer timer;
+        timer.start();
+        const QString line = text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        benchmark::DoNotOptimize(line);
+        if (start > offset || end < offset) {
+            state.SkipWithError("the line does not hold the offset");
+            return;
+        }
+        state.SetIterationTime(ms / 1e3);
+        samples.push_back({ms, ms});
+    }
+    report(state, document, "lineQuery", look, samples);
+}
+
 void registerRows(const Document &document, Look look, const std::vector<Action> &actions) {
     for (const Action action : actions) {
         const std::string name = document.name() + "/" + actionName(action) + "/" + lookName(look);
@@ -613,6 +650,15 @@ void registerAll() {
         for (const Size size : {Size::Quarter, Size::Full}) {
             registerRows({text, size}, Look::Before, actions);
             registerRows({text, size}, Look::After, actions);
+            for (const Look look : {Look::Before, Look::After}) {
+                const Document document{text, size};
+                const std::string name = document.name() + "/lineQuery/" + lookName(look);
+                benchmark::RegisterBenchmark(
+                    name.c_str(), [document, look](benchmark::State &state) { runLineQueries(state, document, look); })
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseManualTime()
+                    ->Iterations(look == Look::Before ? 3 : 20);
+            }
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "ui/home/notes_home.h"
 #include "ui/home/notes_home_state.h"
 
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPointer>
@@ -69,6 +70,9 @@ private slots:
     void initTestCase();
     void cleanup();
     void cleanupTestCase();
+    // First: the IBus Hangul engine is left in Latin mode by the last row of composition().
+    void mouseSelectionWhileComposing();
+    void middleClickPastesThePrimarySelection();
     void composition_data();
     void composition();
 
@@ -81,6 +85,9 @@ private:
         return item ? item->property("text").toString() : u"<none>"_qs;
     }
     bool clickOn(const QString &identifier);
+    // Where position `position` of a text item is on the screen, halfway down its line.
+    QPoint screenPointOf(QQuickItem *text, int position) const;
+    bool drag(QPoint from, QPoint to, int button = 1);
     bool focusField(const QString &field);
     bool loseWindowFocus();
     ui::NotesHomeState *state() const { return _app->home()->state(); }
@@ -201,6 +208,11 @@ void TestInputMethods::composition_data() {
                                                << u"click:confirm-import"_qs << u"한글"_qs << QString();
     QTest::newRow("import, Tab") << u"import-json"_qs << u"new"_qs << u"gksrmf"_qs << u"Tab"_qs << u"한글"_qs
                                  << QString();
+    // Three Backspaces take the composed syllable apart; the fourth reaches the field and takes
+    // back the committed one.
+    QTest::newRow("import, Backspace over a committed syllable")
+        << u"import-json"_qs << u"new"_qs << u"gksrmf"_qs << u"BackSpace BackSpace BackSpace BackSpace Tab"_qs
+        << QString() << QString();
     // Last: the IBus Hangul engine switches to Latin letters on Escape.
     QTest::newRow("link, Escape") << u"note-url"_qs << u"new"_qs << u"gksrmf"_qs << u"Escape"_qs << u"한글"_qs
                                   << u"note-title="_qs;
@@ -258,6 +270,66 @@ void TestInputMethods::composition() {
         QCOMPARE(textOf(id), other.section(u'=', 1));
     }
     if (!other.startsWith(u"saved=")) QCOMPARE(_store->saves(), savesBefore);
+}
+
+QPoint TestInputMethods::screenPointOf(QQuickItem *text, int position) const {
+    QRectF r;
+    QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, r), Q_ARG(int, position));
+    return text->mapToGlobal(QPointF(r.x() + 1, r.center().y())).toPoint();
+}
+
+bool TestInputMethods::drag(QPoint from, QPoint to, int button) {
+    const QString b = QString::number(button);
+    return xdotool({u"mousemove"_qs, QString::number(from.x()), QString::number(from.y()), u"mousedown"_qs, b,
+                    u"mousemove"_qs, QString::number((from.x() + to.x()) / 2), QString::number(to.y()),
+                    u"mousemove"_qs, QString::number(to.x()), QString::number(to.y()), u"mouseup"_qs, b});
+}
+
+// A syllable being composed when the user selects text with the mouse is committed where it was
+// typed, before the selection is made; the input method's flush on Ctrl then has nothing left to
+// put over the selection, and Ctrl+C copies what was selected.
+void TestInputMethods::mouseSelectionWhileComposing() {
+    QVERIFY(focusField(u"import-json"_qs));
+    QQuickItem *field = find(u"import-json"_qs);
+    const QString before = u"alpha beta gamma\n"_qs;
+    field->setProperty("text", before);
+    QVERIFY(xdotool({u"key"_qs, u"ctrl+End"_qs}));
+    QTRY_COMPARE(field->property("cursorPosition").toInt(), int(before.size()));
+    QVERIFY(xdotool({u"type"_qs, u"--delay"_qs, u"60"_qs, u"dkssud"_qs}));
+    QTRY_VERIFY(!field->property("preeditText").toString().isEmpty());
+
+    QVERIFY(drag(screenPointOf(field, 0), screenPointOf(field, 10)));
+    QVERIFY(xdotool({u"key"_qs, u"ctrl+c"_qs}));
+    QTest::qWait(400);
+
+    QCOMPARE(field->property("text").toString(), before + u"안녕"_qs);
+    QCOMPARE(field->property("preeditText").toString(), QString());
+    QCOMPARE(field->property("selectedText").toString(), u"alpha beta"_qs);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), u"alpha beta"_qs);
+}
+
+// Text selected with the mouse in the export dialog goes into the import field with a middle
+// click, as everywhere on an X desktop.
+void TestInputMethods::middleClickPastesThePrimarySelection() {
+    if (!QGuiApplication::clipboard()->supportsSelection()) QSKIP("no primary selection on this desktop");
+    state()->menuSelected(u"export"_qs);
+    QTRY_VERIFY(find(u"export-json"_qs) && find(u"export-json"_qs)->isVisible());
+    QTest::qWait(300);
+    QQuickItem *exported = find(u"export-json"_qs);
+    QVERIFY(drag(screenPointOf(exported, 2), screenPointOf(exported, 30)));
+    const QString selected = exported->property("selectedText").toString();
+    QVERIFY(selected.size() >= 20);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection), selected);
+    QVERIFY(xdotool({u"key"_qs, u"Escape"_qs}));
+    QTRY_VERIFY(!find(u"export-json"_qs));
+
+    state()->menuSelected(u"import"_qs);
+    QTRY_VERIFY(find(u"import-json"_qs) && find(u"import-json"_qs)->isVisible());
+    QTest::qWait(300);
+    QQuickItem *field = find(u"import-json"_qs);
+    const QPoint centre = field->mapToGlobal(QPointF(field->width() / 2, field->height() / 2)).toPoint();
+    QVERIFY(xdotool({u"mousemove"_qs, QString::number(centre.x()), QString::number(centre.y()), u"click"_qs, u"2"_qs}));
+    QTRY_COMPARE(field->property("text").toString(), selected);
 }
 
 QTEST_MAIN(TestInputMethods)

@@ -504,13 +504,18 @@ void DocumentView::setPrimarySelection() {
 }
 
 // Finishes a composition under way, as the toolkit's text items do before a click, a selection or
-// a new text: the input method commits it if it can, otherwise it is dropped.
+// a new text. The input method commits it where it can; where it has not (fcitx5 commits only in
+// answer to the reset, a moment later, over whatever was selected by then), the view commits the
+// syllable it shows and has the input method forget it. The echo of that reset is dropped by
+// CompositionEcho, as for the commit before a save.
 void DocumentView::commitPreedit() {
     if (m_preedit.isEmpty()) return;
     QGuiApplication::inputMethod()->commit();
     if (m_preedit.isEmpty()) return;
     QInputMethodEvent event;
+    event.setCommitString(m_preedit);
     QCoreApplication::sendEvent(this, &event);
+    QGuiApplication::inputMethod()->reset();
 }
 
 void DocumentView::scrollToCursor() {

@@ -141,6 +141,12 @@ Item {
 //    line separator (U+2028, what TextEdit inserts and reports as "\n") is no white space in JSON.
 //    TextEdit keeps it inside the paragraph, so paragraph moves and a triple-click would then
 //    differ; TextEdit is given Enter instead (oracleStep).
+// 8. A composition that something other than the input method ends (a click, a selection, a new
+//    text, a cursor move) is committed by the view when the input method has not committed it:
+//    the syllable the user saw is kept. Some input methods (fcitx5) leave the commit to their
+//    answer to a reset, which comes too late and lands on whatever the user selected meanwhile;
+//    TextEdit with no input method drops the syllable. TextEdit is given the same commit first
+//    (Pair::step).
 // ---------------------------------------------------------------------------------------------
 
 bool breaksLine(QChar c) {
@@ -340,6 +346,8 @@ public:
     [[nodiscard]] QQuickItem *item() const { return m_item; }
     [[nodiscard]] QString rawText() const { return m_item->property("text").toString(); }
     [[nodiscard]] int length() const { return int(oracleText(rawText()).size()); }
+
+    void send(QInputMethodEvent &event) { QCoreApplication::sendEvent(m_item, &event); }
 
     void perform(const QString &step) {
         if (QGuiApplication::focusWindow() != m_window) {
@@ -552,8 +560,17 @@ public:
     // Runs the step on both; the first difference after it, if any.
     std::optional<Divergence> step(const QString &step) {
         const State oracleBefore = m_oracle->state();
-        m_oracle->perform(step);
+        const QString composing = m_view->state().preedit;
         m_view->perform(step);
+        // (8) A composition that the step ended in the view was committed there; TextEdit, with
+        // no input method here to commit it, would drop it, so it is given that commit first.
+        const QString kind = step.section(u':', 0, 0);
+        if (!composing.isEmpty() && m_view->state().preedit.isEmpty() && kind != u"pre" && kind != u"commit") {
+            QInputMethodEvent commit;
+            commit.setCommitString(composing);
+            m_oracle->send(commit);
+        }
+        m_oracle->perform(step);
         return compare(oracleBefore, m_oracle->state(), m_view->state());
     }
 
