@@ -13,7 +13,7 @@ mkdir -p "$out"
 # <program>:<state>; the programs live in tests/ui/qml of the build folder.
 all=(
     dialog_gallery:editor-new dialog_gallery:editor-editing dialog_gallery:editor-messages
-    dialog_gallery:editor-saving dialog_gallery:import-error dialog_gallery:import-large
+    dialog_gallery:editor-saving dialog_gallery:import-error dialog_gallery:import-large dialog_gallery:import-typed
     home_gallery:home-main home_gallery:home-scrolled home_gallery:home-empty
     home_gallery:home-no-results home_gallery:home-error home_gallery:home-saving home_gallery:menu
     home_gallery:export home_gallery:delete-confirm home_gallery:about home_gallery:licences

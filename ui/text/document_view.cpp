@@ -998,6 +998,11 @@ void DocumentView::mousePressEvent(QMouseEvent *event) {
         return;
     }
     forceActiveFocus(Qt::MouseFocusReason);
+    // Focus given by the mouse shows no ring, also when the text had it already.
+    if (m_visualFocus) {
+        m_visualFocus = false;
+        emit visualFocusChanged();
+    }
     commitPreedit();
     const QPointF point = event->position();
     const bool tripleClick =

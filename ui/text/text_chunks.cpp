@@ -36,6 +36,37 @@ bool splitsUnit(const QString &text, qsizetype position) {
     return (before == u'\r' && after == u'\n') || (before.isHighSurrogate() && after.isLowSurrogate());
 }
 
+bool isHangulSyllable(QChar c) {
+    return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3;
+}
+
+bool isIdeograph(QChar c) {
+    return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
+}
+
+// A character that always starts a user-perceived character of its own and never joins the one
+// before it: no mark, joiner, selector, Hangul jamo or half of a surrogate pair.
+bool standsAlone(QChar c) {
+    const char16_t u = c.unicode();
+    if (c.isSurrogate() || u == 0x200D || u == 0x200C || (u >= 0xFE00 && u <= 0xFE0F)) return false;
+    if ((u >= 0x1100 && u <= 0x11FF) || (u >= 0xA960 && u <= 0xA97F) || (u >= 0xD7B0 && u <= 0xD7FF)) return false;
+    if (isBreak(c) || c.category() == QChar::Other_Control) return false;
+    return !c.isMark();
+}
+
+// A line may break between `before` and `after` (after a space, between two Hangul syllables or
+// two ideographs), by the Unicode line breaking rules.
+bool opensLine(QChar before, QChar after) {
+    if (!standsAlone(after) || after == u' ') return false;
+    if (before == u' ') return after.isLetterOrNumber();
+    return (isHangulSyllable(before) && isHangulSyllable(after)) || (isIdeograph(before) && isIdeograph(after));
+}
+
+// Two user-perceived characters meet between `before` and `after`.
+bool separatesCharacters(QChar before, QChar after) {
+    return standsAlone(after) && !before.isHighSurrogate() && before.unicode() != 0x200D && !isBreak(before);
+}
+
 // Whether the text just before `position` picks it out as a place to split: one in (mask + 1) of
 // positions, by a hash of the eight code units before it, so that it depends on the text around
 // the position only and not on where the chunk that holds it starts.
@@ -197,20 +228,19 @@ TextChunks::Chunk TextChunks::chunkFrom(qsizetype start) const {
 }
 
 qsizetype TextChunks::splitPoint(qsizetype start, qsizetype limit) const {
-    // A paragraph longer than a chunk: split after a break opportunity, preferably one that the text
-    // around it picks out (see chunkFrom), else the last one near the limit, else between two
-    // user-perceived characters.
-    const auto boundaryAt = [this](QTextBoundaryFinder::BoundaryType type, qsizetype position) {
-        const qsizetype from = std::max<qsizetype>(0, position - 16);
-        const qsizetype to = std::min(m_text.size(), position + 16);
-        QTextBoundaryFinder finder(type, m_text.constData() + from, int(to - from));
-        finder.setPosition(int(position - from));
-        return finder.isAtBoundary();
-    };
+    // A paragraph longer than a chunk: split after a break opportunity that the text around it
+    // picks out (see chunkFrom), else between two characters that it picks out, else after the
+    // last break opportunity near the limit, else between the last two user-perceived characters.
+    // The first two are recognised from the characters on either side alone, which is exact for
+    // the places they accept: they cost a few comparisons where a boundary finder costs microseconds.
+    const QChar *data = m_text.constData();
+    for (qsizetype p = start + preferredFrom; p <= limit && p < m_text.size(); ++p) {
+        if (opensLine(data[p - 1], data[p]) && picked(m_text, p, 15)) return p;
+    }
+    for (qsizetype p = start + preferredFrom; p <= limit && p < m_text.size(); ++p) {
+        if (separatesCharacters(data[p - 1], data[p]) && picked(m_text, p, 63)) return p;
+    }
     for (const auto type : {QTextBoundaryFinder::Line, QTextBoundaryFinder::Grapheme}) {
-        for (qsizetype p = start + preferredFrom; p <= limit; ++p) {
-            if (picked(m_text, p, 63) && !splitsUnit(m_text, p) && boundaryAt(type, p)) return p;
-        }
         const qsizetype windowStart = std::max(start + 1, limit - splitLookBack);
         const QString window = m_text.mid(windowStart, limit - windowStart + 1);
         QTextBoundaryFinder finder(type, window);

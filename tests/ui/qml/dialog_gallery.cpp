@@ -101,6 +101,21 @@ const std::map<std::string, std::function<void(Gallery &)>> states = {
              g.harness.key(Qt::Key_Down, Qt::ShiftModifier);
          g.harness.key(Qt::Key_End, Qt::ShiftModifier);
      }},
+    // A whole collection pasted, then 400 characters typed into the middle of its one line: the
+    // lines around the typing stay full, as in the text given whole.
+    {"import-typed",
+     [](Gallery &g) {
+         auto *dialog = new ui::ImportDialog([&g](notes::NoteList) { return g.gate.wait(); });
+         g.controller.reset(dialog);
+         g.open(QStringLiteral("ImportDialogView"), QStringLiteral("dialog"), dialog);
+         QQuickItem *field = g.item("import-json");
+         g.harness.click(field);
+         const QString document = fixtures::koreanDocument();
+         g.harness.paste(document);
+         field->setProperty("cursorPosition", int(document.size() / 2));
+         for (int i = 0; i < 400; ++i)
+             g.harness.type(i % 8 == 7 ? QStringLiteral(" ") : QStringLiteral("가"));
+     }},
 };
 
 } // namespace

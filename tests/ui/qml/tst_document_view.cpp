@@ -256,6 +256,7 @@ private slots:
     void screenReadersReadTheText_data();
     void screenReadersReadTheText();
     void screenReadersHearEdits();
+    void readOnlyTextShowsKeyboardFocus();
     void screenReadersReadByLine_data();
     void screenReadersReadByLine();
 };
@@ -1118,6 +1119,40 @@ void DocumentViewTest::screenReadersReadByLine() {
     int wordEnd = -1;
     content->textAtOffset(middle, QAccessible::WordBoundary, &wordStart, &wordEnd);
     QVERIFY(wordStart <= middle && middle <= wordEnd && wordEnd - wordStart <= 2048);
+}
+
+// Reached with Tab, the read-only export text shows the focus ring and its caret, and the arrow
+// keys move that caret (and scroll); a click gives it the focus without the ring.
+void DocumentViewTest::readOnlyTextShowsKeyboardFocus() {
+    QmlHarness harness;
+    harness.create(u"OutlinedTextField"_qs, {{u"identifier"_qs, u"before"_qs}, {u"width"_qs, 400}});
+    QVERIFY(harness.create(u"DocumentText"_qs, {{u"identifier"_qs, u"document"_qs},
+                                                {u"accessibleName"_qs, u"JSON 내보내기"_qs},
+                                                {u"text"_qs, longText(u"short lines"_qs, 20000)},
+                                                {u"y"_qs, 100},
+                                                {u"width"_qs, 400},
+                                                {u"height"_qs, 200}}));
+    auto *view = qobject_cast<ui::DocumentView *>(harness.find(u"document"_qs));
+    QVERIFY(view);
+    harness.click(harness.find(u"before"_qs));
+    harness.key(Qt::Key_Tab);
+    QVERIFY(view->hasActiveFocus());
+    QVERIFY(view->property("visualFocus").toBool());
+    QVERIFY(view->cursorVisible());
+    QQuickItem *ring = nullptr;
+    for (QQuickItem *item : view->parentItem()->childItems()) {
+        if (QString::fromUtf8(item->metaObject()->className()).startsWith(u"FocusRing")) ring = item;
+    }
+    QVERIFY2(ring, "the text has no focus ring");
+    QVERIFY(ring->isVisible());
+    for (int i = 0; i < 30; ++i)
+        harness.key(Qt::Key_Down);
+    QVERIFY(view->cursorPosition() > 0);
+    QVERIFY(view->contentY() > 0);
+    harness.click(view);
+    QVERIFY(view->hasActiveFocus());
+    QVERIFY(!view->property("visualFocus").toBool());
+    QVERIFY(!ring->isVisible());
 }
 
 QTEST_MAIN(DocumentViewTest)
