@@ -447,14 +447,15 @@ QTextLine lineAt(const QTextLayout &layout, int offset) {
 }
 
 // The cursor offset on `line` nearest to `x`. QTextLine::xToCursor counts the white space before a
-// line separator as trailing and answers the offset after it for a pointer over it; the offset
-// before is taken when it is nearer, as in a paragraph of its own.
+// line separator as trailing and answers the offset after it for a pointer over it; an offset
+// before is taken while it is nearer, as in a paragraph of its own.
 int offsetNearest(const QTextLayout &layout, const QTextLine &line, qreal x) {
     int offset = line.xToCursor(x);
-    if (offset > line.textStart()) {
+    while (offset > line.textStart()) {
         const int before = layout.previousCursorPosition(offset);
-        if (before >= line.textStart() && std::abs(line.cursorToX(before) - x) < std::abs(line.cursorToX(offset) - x))
-            offset = before;
+        if (before < line.textStart() || std::abs(line.cursorToX(before) - x) >= std::abs(line.cursorToX(offset) - x))
+            break;
+        offset = before;
     }
     return offset;
 }

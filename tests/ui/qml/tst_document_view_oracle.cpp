@@ -147,6 +147,9 @@ Item {
 //    answer to a reset, which comes too late and lands on whatever the user selected meanwhile;
 //    TextEdit with no input method drops the syllable. TextEdit is given the same commit first
 //    (Pair::step).
+// 9. Typing that the limiter refuses whole (a letter typed into a full field) joins the undo step
+//    it continues, so that Undo takes back what the user sees, not an invisible refused letter
+//    first. The comparison does not model this yet: long random runs report it as "after undo".
 // ---------------------------------------------------------------------------------------------
 
 bool breaksLine(QChar c) {
