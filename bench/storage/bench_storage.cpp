@@ -1,10 +1,10 @@
-// Runs everything on this thread as the UI thread would, with the real QSettings backend over a
-// temporary file, so nothing touches the user's own preferences.
+// Runs everything on this thread as the UI thread would, with the real preferences file in a
+// temporary folder, so nothing touches the user's own preferences.
 
 #include "note_fixtures.h"
+#include "storage/json_file_preferences.h"
 #include "storage/preferences.h"
 #include "storage/preferences_note_store.h"
-#include "storage/settings_system_preferences.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -75,7 +75,7 @@ class StoreFixture {
 public:
     StoreFixture() {
         storage::Preferences::resetForTesting();
-        storage::Preferences::installBackend(std::make_shared<storage::SettingsSystemPreferences>(
+        storage::Preferences::installBackend(std::make_shared<storage::JsonFilePreferences>(
             m_dir.filePath(QStringLiteral("Quillmere/preferences.json"))));
         // Obtains the shared instance outside the timed part, as the program has long done.
         (void)runMeasured([this] { return m_store.load(); });
