@@ -179,6 +179,36 @@ private:
     const char16_t *m_end;
 };
 
+// QJsonDocument takes the byte after a backslash in a string as the character of that value, so a
+// byte of 0x80 or more there, which is not UTF-8 on its own, stands for U+0080 to U+00FF. Such
+// bytes are rewritten as the \u00XX escapes they stand for, so that what is left is UTF-8 exactly
+// where QJsonDocument accepts the file. (After a lead byte that a continuation byte follows,
+// QJsonDocument refuses the continuation byte, and so does the UTF-8 check after this.)
+QByteArray escapeRawBytesAfterBackslashes(QByteArrayView bytes) {
+    QByteArray out;
+    out.reserve(bytes.size() + 16);
+    bool inString = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (inString && c == '\\' && i + 1 < bytes.size()) {
+            const auto next = uchar(bytes[++i]);
+            if (next >= 0x80) {
+                static constexpr char hex[] = "0123456789abcdef";
+                out.append("\\u00");
+                out.append(hex[next >> 4]);
+                out.append(hex[next & 0xF]);
+            } else {
+                out.append(c);
+                out.append(char(next));
+            }
+            continue;
+        }
+        if (c == '"') inString = !inString;
+        out.append(c);
+    }
+    return out;
+}
+
 bool allStrings(const QVariantMap &entries) {
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         if (it->typeId() != QMetaType::QString) return false;
@@ -192,8 +222,14 @@ std::optional<QVariantMap> parseSettingsFile(QByteArrayView bytes) {
     if (bytes.isEmpty()) return QVariantMap();
     // QJsonDocument skips a UTF-8 byte-order mark only when something follows it.
     if (bytes.size() > 3 && bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
-    // Text in the file is UTF-8 in full; QJsonDocument refuses any other byte sequence.
-    if (!bytes.isValidUtf8()) return std::nullopt;
+    // Text in the file is UTF-8, apart from what an escape may hold; QJsonDocument refuses any other
+    // byte sequence.
+    QByteArray rewritten;
+    if (!bytes.isValidUtf8()) {
+        rewritten = escapeRawBytesAfterBackslashes(bytes);
+        if (!rewritten.isValidUtf8()) return std::nullopt;
+        bytes = rewritten;
+    }
     const QString text = QString::fromUtf8(bytes);
     try {
         return Reader(text).readRoot();

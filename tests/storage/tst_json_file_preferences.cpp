@@ -327,6 +327,14 @@ private slots:
         QTest::newRow("escaped surrogate pair")
             << QByteArray("{" + entry + ": \"\\ud83d\\ude00\"}") << true << true;
         QTest::newRow("unknown escape") << QByteArray("{" + entry + ": \"\\x41\\q\"}") << true << true;
+        QTest::newRow("escaped byte that is no UTF-8") << QByteArray("{" + entry +
+                                                                     ": \"a\\\x96"
+                                                                     "b\\\xEA\"}")
+                                                       << true << true;
+        QTest::newRow("escaped byte that is no UTF-8, outside a string")
+            << QByteArray("{\\\x96\"a\": \"b\"}") << false << true;
+        QTest::newRow("escaped backslash, then a byte that is no UTF-8")
+            << QByteArray("{" + entry + ": \"a\\\\\x96\"}") << false << true;
         QTest::newRow("escaped Hangul letter") << QByteArray("{" + entry + ": \"\\가\"}") << false << true;
         // The one intended difference: QSettings listed a name with a leading, trailing or doubled
         // slash but gave no value for it, because it looks names up with the slashes folded. Such
@@ -390,6 +398,8 @@ private slots:
         QTest::newRow("every character class")
             << QVariantMap{{u"k"_qs, QString(u"\u0000\u0001\b\f\n\r\t\u001f \"\\/\u007f\u0080\uffff"_qs +
                                              QChar(0xD800) + QChar(0xDFFF) + u"😀"_qs)}};
+        QTest::newRow("names around the surrogates") << QVariantMap{
+            {u"\uffff"_qs, u"1"_qs}, {u"😀"_qs, u"2"_qs}, {u"\ue000"_qs, u"3"_qs}, {u"é"_qs, u"4"_qs}};
         QTest::newRow("a value of another type")
             << QVariantMap{{u"a"_qs, u"1"_qs}, {u"n"_qs, QVariantList{1.5, true, u"x"_qs}}};
     }
