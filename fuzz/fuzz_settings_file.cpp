@@ -1,7 +1,8 @@
 // Whatever bytes the preferences file holds, the reader takes them or refuses them and never
 // crashes, and it judges them as QJsonDocument does: it refuses exactly what QJsonDocument cannot
 // read as an object (an empty file holds no entries), and the entries it reads are QJsonDocument's.
-// What it reads, written again, reads back the same, byte for byte as QJsonDocument writes it. The
+// What it reads it writes again byte for byte as QJsonDocument writes it, and reads that back as
+// QJsonDocument does. The
 // store on such a file never writes over a file it refused, and a file it read takes a write that
 // reads back.
 
@@ -69,8 +70,11 @@ void checkAgainstQJsonDocument(const QByteArray &bytes, const std::optional<QVar
     if (!read) return;
     check(*read == document.object().toVariantMap());
     const QByteArray again = storage::detail::formatSettingsFile(*read);
-    check(storage::detail::parseSettingsFile(again) == read);
     check(again == QJsonDocument(QJsonObject::fromVariantMap(*read)).toJson(QJsonDocument::Indented));
+    // Read back as QJsonDocument reads it back: the same entries, except that a string that begins
+    // with U+FEFF loses it, as it always did (it is written as it is and read as a byte-order mark).
+    check(storage::detail::parseSettingsFile(again) ==
+          QJsonDocument::fromJson(again).object().toVariantMap());
 }
 
 void checkStore(const QByteArray &bytes, bool readable) {

@@ -104,28 +104,39 @@ private:
         m_p = notes::detail::findSpecial<false>(m_p, m_end);
         if (m_p < m_end && *m_p == u'"') {
             ++m_p;
-            return QString(reinterpret_cast<const QChar *>(start), m_p - 1 - start);
+            return withoutLeadingMark(start, m_p - 1);
         }
         QString out;
         // The escapes only shorten the text.
         out.reserve(m_end - start);
         out.append(reinterpret_cast<const QChar *>(start), m_p - start);
+        bool escaped = false;
         for (;;) {
             if (m_p == m_end) throw Damaged();
             if (*m_p == u'"') {
                 ++m_p;
+                if (!escaped) return withoutLeadingMark(start, m_p - 1);
                 out.squeeze();
                 return out;
             }
             // QJsonDocument takes control characters in a string as they are.
-            if (*m_p == u'\\')
+            if (*m_p == u'\\') {
                 out.append(QChar(readEscape()));
-            else
+                escaped = true;
+            } else {
                 out.append(QChar(*m_p++));
+            }
             const char16_t *run = m_p;
             m_p = notes::detail::findSpecial<false>(m_p, m_end);
             out.append(reinterpret_cast<const QChar *>(run), m_p - run);
         }
+    }
+
+    // A string without escapes, which QJsonDocument keeps as UTF-8 and decodes on its own later:
+    // that decoding drops a byte-order mark at its start, so one is dropped here too.
+    static QString withoutLeadingMark(const char16_t *begin, const char16_t *end) {
+        if (begin < end && *begin == 0xFEFF) ++begin;
+        return QString(reinterpret_cast<const QChar *>(begin), end - begin);
     }
 
     // At a backslash: the character the escape stands for, as QJsonDocument reads it. A \u escape of

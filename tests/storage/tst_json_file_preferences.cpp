@@ -275,6 +275,18 @@ private slots:
         QTest::newRow("white space only") << QByteArray(" \n\t ") << false << true;
         QTest::newRow("byte-order mark, then an object")
             << QByteArray("\xEF\xBB\xBF{\"a\": \"1\"}") << true << true;
+        QTest::newRow("byte-order mark inside a name") << QByteArray("{ \"\xEF\xBB\xBF"
+                                                                     "a\": \"\xEF\xBB\xBF\"\n}\n")
+                                                       << true << true;
+        QTest::newRow("byte-order mark inside a value") << QByteArray("{\"a\": \"b\xEF\xBB\xBF"
+                                                                      "c\"}")
+                                                        << true << true;
+        QTest::newRow("byte-order mark before an escape")
+            << QByteArray("{\"a\": \"\xEF\xBB\xBF\\n\"}") << true << true;
+        QTest::newRow("byte-order mark before a line feed")
+            << QByteArray("{\"a\": \"\xEF\xBB\xBF\n\"}") << true << true;
+        QTest::newRow("two byte-order marks")
+            << QByteArray("{\"a\": \"\xEF\xBB\xBF\xEF\xBB\xBF\"}") << true << true;
         QTest::newRow("byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << false << true;
         QTest::newRow("written form")
             << QByteArray("{\n    " + entry + ": \"{}\",\n    \"x\": \"y\"\n}\n") << true << true;
