@@ -1,14 +1,22 @@
-// Whatever bytes the settings file holds, the store reads them or refuses them with StorageError,
-// and never crashes. A file it refused is never written over: a write refuses as well and leaves
-// every byte as it was. A file it read takes a write, which reads back.
+// Whatever bytes the preferences file holds, the reader takes them or refuses them and never
+// crashes, and it judges them as QJsonDocument does: it refuses exactly what QJsonDocument cannot
+// read as an object (an empty file holds no entries), and the entries it reads are QJsonDocument's.
+// What it reads it writes again byte for byte as QJsonDocument writes it, and reads that back as
+// QJsonDocument does. The
+// store on such a file never writes over a file it refused, and a file it read takes a write that
+// reads back.
 
-#include "storage/settings_system_preferences.h"
+#include "storage/json_file_preferences.h"
+#include "storage/settings_file.h"
 #include "storage/storage_error.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -42,7 +50,7 @@ QByteArray contents(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-bool written(storage::SettingsSystemPreferences &store) {
+bool written(storage::JsonFilePreferences &store) {
     try {
         return store.setString(prefix + key, value);
     } catch (const storage::StorageError &) {
@@ -50,34 +58,50 @@ bool written(storage::SettingsSystemPreferences &store) {
     }
 }
 
-} // namespace
+void checkAgainstQJsonDocument(const QByteArray &bytes, const std::optional<QVariantMap> &read) {
+    if (bytes.isEmpty()) {
+        check(read && read->isEmpty());
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const bool readable = error.error == QJsonParseError::NoError && document.isObject();
+    check(read.has_value() == readable);
+    if (!read) return;
+    check(*read == document.object().toVariantMap());
+    const QByteArray again = storage::detail::formatSettingsFile(*read);
+    check(again == QJsonDocument(QJsonObject::fromVariantMap(*read)).toJson(QJsonDocument::Indented));
+    // Read back as QJsonDocument reads it back: the same entries, except that a string that begins
+    // with U+FEFF loses it, as it always did (it is written as it is and read as a byte-order mark).
+    check(storage::detail::parseSettingsFile(again) ==
+          QJsonDocument::fromJson(again).object().toVariantMap());
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    // A file name of its own for every input: QSettings keeps what it read of a file by name and
-    // takes the file for unchanged while its size and modification time are.
+void checkStore(const QByteArray &bytes, bool readable) {
     static quint64 inputs = 0;
     const QString path = folder().filePath(QStringLiteral("%1.json").arg(++inputs));
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     {
         QFile file(path);
         check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     }
-
-    storage::SettingsSystemPreferences store(path);
-    bool readable = true;
-    try {
-        (void)store.readAll(prefix);
-    } catch (const storage::StorageError &) {
-        readable = false;
-    }
-
+    storage::JsonFilePreferences store(path);
     if (readable) {
         check(written(store));
-        check(storage::SettingsSystemPreferences(path).readAll(prefix).value(key) == value);
+        check(storage::JsonFilePreferences(path).readAll(prefix).value(key) == value);
     } else {
         check(!written(store));
         check(contents(path) == bytes);
     }
     QFile::remove(path);
+    QFile::remove(path + QStringLiteral(".lock"));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const std::optional<QVariantMap> read = storage::detail::parseSettingsFile(bytes);
+    checkAgainstQJsonDocument(bytes, read);
+    checkStore(bytes, read.has_value());
     return 0;
 }

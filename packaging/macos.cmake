@@ -21,6 +21,11 @@ add_custom_command(TARGET quillmere POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_BUNDLE_CONTENT_DIR:quillmere>/Frameworks
     COMMAND ${CMAKE_COMMAND} -E copy_directory $<TARGET_BUNDLE_DIR:App>
             $<TARGET_BUNDLE_CONTENT_DIR:quillmere>/Frameworks/App.framework)
+# The text font, where the program looks for it: Contents/Resources/fonts.
+add_custom_command(TARGET quillmere POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory $<TARGET_BUNDLE_CONTENT_DIR:quillmere>/Resources/fonts
+    COMMAND ${CMAKE_COMMAND} -E copy ${QUILLMERE_TEXT_FONTS}
+            $<TARGET_BUNDLE_CONTENT_DIR:quillmere>/Resources/fonts)
 install(TARGETS quillmere BUNDLE DESTINATION .)
 
 # Signing: an identity from the environment of the build ("-" signs ad hoc).

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariantHash>
 
+#include <memory>
+
 namespace storage {
 
 // The system side of the preferences: a per-user key-value store that outlives the process.
@@ -25,5 +27,9 @@ protected:
     SystemPreferences(const SystemPreferences &) = default;
     SystemPreferences &operator=(const SystemPreferences &) = default;
 };
+
+// The current user's store: on macOS the application's standard user defaults (QSettings), elsewhere
+// JsonFilePreferences on JsonFilePreferences::currentUserFilePath().
+[[nodiscard]] std::shared_ptr<SystemPreferences> currentUserSystemPreferences();
 
 } // namespace storage

@@ -6,6 +6,9 @@
 # (floor, then each collection) after one round that is not counted.
 #
 # Usage: tools/bench-program.sh BUILD_DIR [RUNS]      (default 7; needs xvfb-run and /usr/bin/time)
+#        BEFORE=OTHER_BUILD_DIR tools/bench-program.sh BUILD_DIR [RUNS]
+#   With BEFORE, the same probes and programs of that build (an earlier revision) run in the same
+#   rounds, after this build's, as rows named "before-...", over the same stored collections.
 #
 # start: bench/ui/start_probe, which starts the app exactly as the program does and ends after the
 #   first frame on which the list's first card exists; its printed frame time minus the clock read
@@ -27,8 +30,10 @@ fi
 build=$(cd "${1:?build directory}" && pwd)
 runs=${2:-7}
 settle=${SETTLE:-3}
+before=${BEFORE:+$(cd "$BEFORE" && pwd)}
 for program in host/quillmere bench/ui/start_probe bench/ui/empty_window_probe bench/ui/seed_notes; do
     [ -x "$build/$program" ] || { echo "missing $build/$program: build it first" >&2; exit 1; }
+    [ -z "$before" ] || [ -x "$before/$program" ] || { echo "missing $before/$program: build it first" >&2; exit 1; }
 done
 
 # One run of a probe: appends "platform what start_ms peak_kib" to the samples.
@@ -61,8 +66,8 @@ program() {
 
 # The installed program's start, seen on the screen: appends "platform what start_ms -".
 installed() {
-    local platform=$1 what=$2 config=$3 shown
-    shown=$(XDG_CONFIG_HOME=$config python3 "$here/first-card-shown.py" 90 300 "$work/stage/bin/quillmere" |
+    local platform=$1 what=$2 config=$3 stage=${4:-$work/stage} shown
+    shown=$(XDG_CONFIG_HOME=$config python3 "$here/first-card-shown.py" 90 300 "$stage/bin/quillmere" |
         awk '$1 == "shown-after-ms" { print $2 }')
     [ -n "$shown" ] || { echo "$platform $what: the first card never showed" >&2; exit 1; }
     echo "$platform $what $shown -" >>"$samples"
@@ -82,12 +87,23 @@ measure() {
             installed "$platform" installed-korean "$work/korean"
             program "$platform" installed-korean-peak "$work/korean" "$work/stage/bin/quillmere"
         fi
+        if [ -n "$before" ]; then
+            probe "$platform" before-korean "$work/korean" "$before/bench/ui/start_probe"
+            probe "$platform" before-unbroken "$work/unbroken" "$before/bench/ui/start_probe"
+            program "$platform" before-program-korean "$work/korean" "$before/host/quillmere"
+            program "$platform" before-program-unbroken "$work/unbroken" "$before/host/quillmere"
+            if [ "$platform" != offscreen ]; then
+                installed "$platform" before-installed-korean "$work/korean" "$work/stage-before"
+                program "$platform" before-installed-korean-peak "$work/korean" "$work/stage-before/bin/quillmere"
+            fi
+        fi
         samples=$work/samples
     done
 }
 
 if [ -n "${inside_x11:-}" ]; then
     work=${WORK:?}
+    before=${BEFORE_BUILD:-}
     samples=$work/samples
     QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software measure xvfb-software
     QT_QPA_PLATFORM=xcb measure xvfb-mesa-gl
@@ -104,10 +120,11 @@ for collection in korean unbroken; do
     printf '[window]\nframe=@Rect(0 0 1024 768)\n' >"$work/$collection/Quillmere/window.ini"
 done
 cmake --install "$build" --prefix "$work/stage" >/dev/null
+[ -z "$before" ] || cmake --install "$before" --prefix "$work/stage-before" >/dev/null
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores; $runs runs"
 QT_QPA_PLATFORM=offscreen measure offscreen
-WORK=$work xvfb-run -a -s '-screen 0 1280x1024x24' "$0" --inside-x11 "$build" "$runs"
+WORK=$work BEFORE_BUILD=$before xvfb-run -a -s '-screen 0 1280x1024x24' "$0" --inside-x11 "$build" "$runs"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 
@@ -130,7 +147,7 @@ function range(list, format,    n, a, i, lo, hi) {
     if ($4 != "-") peak[key] = peak[key] " " $4 / 1024
 }
 END {
-    print "| platform | what | start to list frame, ms (median, range) | over floor (goal <= 150) | peak MiB (median, range) | over floor (goal <= 40) |"
+    print "| platform | what | start to list frame, ms (median, range) | over floor (goal: +60, GL +100) | peak MiB (median, range) | over floor (goal: +25, GL +40) |"
     print "|---|---|---|---|---|---|"
     for (i = 1; i <= count; i++) {
         split(order[i], k, SUBSEP); floor = k[1] SUBSEP "floor"

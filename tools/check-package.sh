@@ -21,7 +21,9 @@ expected="./usr/bin/quillmere
 ./usr/lib/quillmere/libApp.so
 ./usr/share/applications/$id.desktop
 ./usr/share/icons/hicolor/scalable/apps/$id.svg
-./usr/share/metainfo/$id.metainfo.xml"
+./usr/share/metainfo/$id.metainfo.xml
+./usr/share/quillmere/fonts/NotoSansKR_400Regular.ttf
+./usr/share/quillmere/fonts/NotoSansKR_500Medium.ttf"
 actual=$(cd "$scratch/root" && find . -type f | sort)
 if [ "$actual" != "$expected" ]; then
     echo "check-package: the package holds:" >&2

@@ -1,10 +1,18 @@
-// Runs everything on this thread as the UI thread would, with the real QSettings backend over a
-// temporary file, so nothing touches the user's own preferences.
+// Runs everything on this thread as the UI thread would, with the real preferences file in a
+// temporary folder, so nothing touches the user's own preferences. The source builds against the
+// QSettings-based store of earlier revisions too (copied into such a tree), so that one
+// benchmark measures both.
 
 #include "note_fixtures.h"
+#if __has_include("storage/json_file_preferences.h")
+#include "storage/json_file_preferences.h"
+using FileBackend = storage::JsonFilePreferences;
+#else
+#include "storage/settings_system_preferences.h"
+using FileBackend = storage::SettingsSystemPreferences;
+#endif
 #include "storage/preferences.h"
 #include "storage/preferences_note_store.h"
-#include "storage/settings_system_preferences.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -74,11 +82,16 @@ template <typename Start> std::optional<UiBusy> runMeasured(Start start) {
 class StoreFixture {
 public:
     StoreFixture() {
-        storage::Preferences::resetForTesting();
-        storage::Preferences::installBackend(std::make_shared<storage::SettingsSystemPreferences>(
-            m_dir.filePath(QStringLiteral("Quillmere/preferences.json"))));
+        startOver();
         // Obtains the shared instance outside the timed part, as the program has long done.
         (void)runMeasured([this] { return m_store.load(); });
+    }
+
+    // As a new process: a new shared instance over a new backend, which has read nothing yet.
+    void startOver() {
+        storage::Preferences::resetForTesting();
+        storage::Preferences::installBackend(
+            std::make_shared<FileBackend>(m_dir.filePath(QStringLiteral("Quillmere/preferences.json"))));
     }
 
     storage::PreferencesNoteStore &store() { return m_store; }
@@ -88,9 +101,13 @@ private:
     storage::PreferencesNoteStore m_store;
 };
 
-void saveThenLoadKorean(benchmark::State &state) {
+notes::NoteList collection(benchmark::State &state) {
+    return state.range(0) ? fixtures::asciiNotes() : fixtures::koreanNotes();
+}
+
+void saveThenLoad(benchmark::State &state) {
     StoreFixture fixture;
-    const notes::NoteList notes = fixtures::koreanNotes();
+    const notes::NoteList notes = collection(state);
     for (auto _ : state) {
         const auto start = Clock::now();
         const auto saved = runMeasured([&] { return fixture.store().save(notes); });
@@ -104,9 +121,28 @@ void saveThenLoadKorean(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * notes::maxDocumentBytes);
 }
 
+// The first load of a process, as at start: the shared instance's first read and the load's reload.
+void firstLoad(benchmark::State &state) {
+    StoreFixture fixture;
+    const notes::NoteList notes = collection(state);
+    if (!runMeasured([&] { return fixture.store().save(notes); })) {
+        state.SkipWithError("save failed");
+        return;
+    }
+    for (auto _ : state) {
+        fixture.startOver();
+        const auto start = Clock::now();
+        if (!runMeasured([&] { return fixture.store().load(); })) {
+            state.SkipWithError("load failed");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+
 template <bool Saving> void uiThreadBusy(benchmark::State &state) {
     StoreFixture fixture;
-    const notes::NoteList notes = fixtures::koreanNotes();
+    const notes::NoteList notes = collection(state);
     (void)runMeasured([&] { return fixture.store().save(notes); });
     std::vector<double> totals;
     double callTotal = 0;
@@ -132,16 +168,29 @@ template <bool Saving> void uiThreadBusy(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(saveThenLoadKorean)
-    ->Name("save_then_load/korean_2MiB")
+// The argument picks the collection: 0 the Korean one, 1 the ASCII one (both just under 2 MiB).
+BENCHMARK(saveThenLoad)
+    ->Name("save_then_load")
+    ->ArgName("ascii")
+    ->DenseRange(0, 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(firstLoad)
+    ->Name("first_load")
+    ->ArgName("ascii")
+    ->DenseRange(0, 1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(uiThreadBusy<true>)
-    ->Name("ui_thread_busy/save/korean_2MiB")
+    ->Name("ui_thread_busy/save")
+    ->ArgName("ascii")
+    ->DenseRange(0, 1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(uiThreadBusy<false>)
-    ->Name("ui_thread_busy/load/korean_2MiB")
+    ->Name("ui_thread_busy/load")
+    ->ArgName("ascii")
+    ->DenseRange(0, 1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -7,9 +7,9 @@
 #include "unbroken_notes.h"
 
 #include "note_fixtures.h"
+#include "storage/json_file_preferences.h"
 #include "storage/preferences.h"
 #include "storage/preferences_note_store.h"
-#include "storage/settings_system_preferences.h"
 #include "task_runner.h"
 
 #include <QCoreApplication>
@@ -31,7 +31,8 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "usage: seed_notes korean|ascii|unbroken\n");
         return 2;
     }
-    const auto backend = storage::SettingsSystemPreferences::forCurrentUser();
+    const auto backend =
+        std::make_shared<storage::JsonFilePreferences>(storage::JsonFilePreferences::currentUserFilePath());
     storage::Preferences::installBackend(backend);
     storage::PreferencesNoteStore store;
     const auto saved = testsupport::start(store.save(collection));

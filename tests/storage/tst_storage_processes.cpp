@@ -6,9 +6,10 @@
 
 #include "note_fixtures.h"
 #include "notes/notes.h"
+#include "storage/json_file_preferences.h"
 #include "storage/preferences.h"
 #include "storage/preferences_note_store.h"
-#include "storage/settings_system_preferences.h"
+#include "storage/storage_error.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,15 +20,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+using storage::JsonFilePreferences;
 using storage::Preferences;
 using storage::PreferencesNoteStore;
-using storage::SettingsSystemPreferences;
 using testsupport::describe;
 using testsupport::firstDifference;
 using testsupport::start;
@@ -74,7 +79,7 @@ notes::NoteList churnNotes(int round, int save) {
 
 void installCurrentUserStore() {
     Preferences::resetForTesting();
-    Preferences::installBackend(SettingsSystemPreferences::forCurrentUser());
+    Preferences::installBackend(storage::currentUserSystemPreferences());
 }
 
 int saveChild() {
@@ -192,14 +197,36 @@ private:
     // As a fresh process would: a new shared instance over a new backend on the store file.
     static void useStore(const QString &file) {
         Preferences::resetForTesting();
-        Preferences::installBackend(std::make_shared<SettingsSystemPreferences>(file));
+        Preferences::installBackend(std::make_shared<JsonFilePreferences>(file));
     }
 
-    // The process that holds the writers' lock on the file (its lock file names it first), or 0.
-    qint64 lockHolder() const {
-        QFile lock(storeFile() + u".lock"_qs);
-        if (!lock.open(QIODevice::ReadOnly)) return 0;
-        return lock.readLine().trimmed().toLongLong();
+    // Whether a write was cut short: its temporary file is still there.
+    bool unfinishedWrite() const {
+        static const QRegularExpression temporary(u"^preferences\\.json\\.[A-Za-z0-9]{6}$"_qs);
+        const QStringList entries = storeFolderEntries(storeFolder());
+        return std::any_of(entries.begin(), entries.end(),
+                           [](const QString &entry) { return temporary.match(entry).hasMatch(); });
+    }
+
+    // Starts a child that churns saves for the given round; it reports each save on its output.
+    void startChurn(QProcess &child, int round) const {
+        child.setProcessEnvironment(childEnvironment());
+        child.start(QCoreApplication::applicationFilePath(), {churnChildArgument, QString::number(round)});
+    }
+
+    // Loads as a fresh process would and checks that the notes are one whole collection a churning
+    // child saved in one of the rounds; returns that round, or -1 after a failed check.
+    int loadChurned(const QList<int> &rounds) {
+        useStore(storeFile());
+        PreferencesNoteStore store;
+        const auto load = start(store.load());
+        if (!waitFor(load) || load->error || load->value->isEmpty()) return -1;
+        static const QRegularExpression marker(u"^round (\\d+) save (\\d+)$"_qs);
+        const QRegularExpressionMatch match = marker.match(load->value->first().title());
+        if (!match.hasMatch() || !rounds.contains(match.captured(1).toInt())) return -1;
+        const int round = match.captured(1).toInt();
+        return firstDifference(churnNotes(round, match.captured(2).toInt()), *load->value).isEmpty() ? round
+                                                                                                     : -1;
     }
 
 private slots:
@@ -240,12 +267,12 @@ private slots:
             QCOMPARE(firstSave, 1);
             QTest::qSleep(int(random.bounded(maxKillDelayMs + 1)));
             QCOMPARE(child.state(), QProcess::Running);
-            const qint64 pid = child.processId();
             child.kill();
             QVERIFY(child.waitForFinished(30000));
-            killsWhileWriting += lockHolder() == pid ? 1 : 0;
+            killsWhileWriting += unfinishedWrite() ? 1 : 0;
             // The child ran under umask 000: the document, its lock and any temporary file are
-            // private all the same.
+            // private all the same, and so is the folder it made.
+            QCOMPARE(permissions(storeFolder()), mode_t(0700));
             for (const QString &entry : storeFolderEntries(storeFolder())) {
                 const QString path = storeFolder() + u'/' + entry;
                 QVERIFY2(
@@ -273,7 +300,7 @@ private slots:
                 qPrintable(QStringLiteral("stored save %1, last reported %2").arg(save).arg(lastReported)));
             QCOMPARE(firstDifference(churnNotes(round, save), loaded), QString());
         }
-        qInfo("killed while holding the write lock: %d of %d rounds", killsWhileWriting, crashRounds);
+        qInfo("killed in the middle of a write: %d of %d rounds", killsWhileWriting, crashRounds);
         qInfo("slowest start and first save after a kill: %lld ms", slowestFirstSaveMs);
         // Kills that all landed between writes would prove little.
         QVERIFY(killsWhileWriting > 0);
@@ -282,7 +309,47 @@ private slots:
         const auto save = start(store.save(churnNotes(crashRounds, 1)));
         QVERIFY(waitFor(save));
         QCOMPARE(describe(save->error), u"none"_qs);
-        QCOMPARE(storeFolderEntries(storeFolder()), QStringList{u"preferences.json"_qs});
+        QCOMPARE(storeFolderEntries(storeFolder()),
+                 (QStringList{u"preferences.json"_qs, u"preferences.json.lock"_qs}));
+    }
+
+    // A second process that saves while another holds the writers' lock waits until it is done.
+    void secondWriterWaitsForTheFirst() {
+        QVERIFY(QDir().mkpath(storeFolder()));
+        const int first = ::open(QFile::encodeName(storeFile() + u".lock"_qs).constData(),
+                                 O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(first >= 0);
+        const auto closeFirst = qScopeGuard([first] { ::close(first); });
+        QCOMPARE(::flock(first, LOCK_EX), 0);
+
+        QProcess second;
+        second.setProcessEnvironment(childEnvironment());
+        second.start(QCoreApplication::applicationFilePath(), {saveChildArgument});
+        QVERIFY(second.waitForStarted());
+        QVERIFY(!second.waitForFinished(1000));
+        QVERIFY(!QFileInfo::exists(storeFile()));
+
+        QCOMPARE(::flock(first, LOCK_UN), 0);
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(runChild(loadChildArgument), QString());
+    }
+
+    // Two processes saving over and over at the same moment: each save lands whole, one after the
+    // other, so whatever moment they are stopped at, the file holds one whole collection.
+    void twoWritersAtOnceNeverInterleave() {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QProcess a;
+            QProcess b;
+            startChurn(a, 2 * attempt);
+            startChurn(b, 2 * attempt + 1);
+            QVERIFY(a.waitForReadyRead(20000) && b.waitForReadyRead(20000));
+            QTest::qSleep(300 + attempt * 137);
+            a.kill();
+            b.kill();
+            QVERIFY(a.waitForFinished(30000) && b.waitForFinished(30000));
+            QVERIFY(loadChurned({2 * attempt, 2 * attempt + 1}) >= 0);
+        }
     }
 
     void oversizedSaveFailsAndTheProcessLives() {
@@ -299,7 +366,8 @@ private slots:
         QCOMPARE(runChild(oversizedSaveChildArgument), QString());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
-        QCOMPARE(storeFolderEntries(storeFolder()), QStringList{u"preferences.json"_qs});
+        QCOMPARE(storeFolderEntries(storeFolder()),
+                 (QStringList{u"preferences.json"_qs, u"preferences.json.lock"_qs}));
     }
 };
 

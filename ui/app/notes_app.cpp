@@ -2,7 +2,7 @@
 
 #include "storage/preferences.h"
 #include "storage/preferences_note_store.h"
-#include "storage/settings_system_preferences.h"
+#include "storage/system_preferences.h"
 #include "system_clipboard.h"
 #include "ui/about/app_licences.h"
 #include "ui/about/licence_list_model.h"
@@ -32,7 +32,7 @@ constexpr auto applicationTitle = u"Quillmere";
 
 void installPreferences() {
     try {
-        storage::Preferences::installBackend(storage::SettingsSystemPreferences::forCurrentUser());
+        storage::Preferences::installBackend(storage::currentUserSystemPreferences());
     } catch (const std::exception &error) {
         std::fprintf(stderr,
                      "quillmere: the preferences store could not be installed (%s); the app may not "

@@ -8,9 +8,10 @@ namespace ui {
 // looks the same on every machine whatever fonts the system has.
 inline constexpr auto fontFamily = u"NotoSansKR";
 
-// Loads the bundled font files (the text font and the icon font) from the library's resources,
-// maps fontFamily onto the text font and makes that the application's default font. Needs a
-// QGuiApplication; answers false when a file could not be loaded.
+// Loads the bundled font files (the text font from the files installed beside the program, the
+// icon font from the library's resources), maps fontFamily onto the text font and makes that the
+// application's default font. Needs a QGuiApplication; answers false when a file could not be
+// loaded.
 bool installFonts();
 
 } // namespace ui

@@ -1,4 +1,4 @@
-#include "settings_json_format.h"
+#include "qsettings_json_format.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -6,7 +6,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
-namespace storage::detail {
+namespace qsettingsoracle {
 namespace {
 
 bool readJson(QIODevice &device, QSettings::SettingsMap &map) {
@@ -39,4 +39,25 @@ QSettings::Format jsonSettingsFormat() {
     return format;
 }
 
-} // namespace storage::detail
+std::optional<QVariantMap> readThroughQSettings(const QString &path) {
+    if (jsonSettingsFileCondition(path) != FileCondition::Readable) return std::nullopt;
+    QSettings settings(path, jsonSettingsFormat());
+    settings.setFallbacksEnabled(false);
+    if (settings.status() != QSettings::NoError) return std::nullopt;
+    QVariantMap entries;
+    const QStringList names = settings.allKeys();
+    for (const QString &name : names)
+        entries.insert(name, settings.value(name));
+    return entries;
+}
+
+bool writeThroughQSettings(const QString &path, const QString &name, const QString &value) {
+    QSettings settings(path, jsonSettingsFormat());
+    settings.setFallbacksEnabled(false);
+    settings.setAtomicSyncRequired(true);
+    settings.setValue(name, value);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+} // namespace qsettingsoracle
