@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputMethod>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -257,6 +258,8 @@ private slots:
     void screenReadersReadTheText();
     void screenReadersHearEdits();
     void readOnlyTextShowsKeyboardFocus();
+    void dragHeldPastTheEdgeKeepsScrolling();
+    void scrollingTellsTheInputMethodWhereTheCaretIs();
     void screenReadersReadByLine_data();
     void screenReadersReadByLine();
 };
@@ -1153,6 +1156,42 @@ void DocumentViewTest::readOnlyTextShowsKeyboardFocus() {
     QVERIFY(view->hasActiveFocus());
     QVERIFY(!view->property("visualFocus").toBool());
     QVERIFY(!ring->isVisible());
+}
+
+// A selection dragged past the bottom edge goes on growing, and the text on scrolling, while the
+// pointer is held still there; it stops when the button is released.
+void DocumentViewTest::dragHeldPastTheEdgeKeepsScrolling() {
+    ViewOnScreen screen(longText(u"short lines"_qs, 20000));
+    QVERIFY(screen.view);
+    QWindow *window = screen.harness.window();
+    const QPoint inside = screen.view->mapToScene(QPointF(10, 10)).toPoint();
+    const QPoint below = screen.view->mapToScene(QPointF(10, screen.view->height() + 30)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, inside);
+    QTest::mouseMove(window, below);
+    const qreal first = screen.view->contentY();
+    const int firstEnd = screen.view->selectionEnd();
+    QTRY_VERIFY(screen.view->contentY() > first + 5 * screen.view->lineSpacing());
+    QVERIFY(screen.view->selectionEnd() > firstEnd);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, below);
+    const qreal released = screen.view->contentY();
+    QTest::qWait(200);
+    QCOMPARE(screen.view->contentY(), released);
+}
+
+// While a syllable is being composed, scrolling the text moves the caret on the screen: the input
+// method hears of it, so that its candidate window follows.
+void DocumentViewTest::scrollingTellsTheInputMethodWhereTheCaretIs() {
+    ViewOnScreen screen(longText(u"short lines"_qs, 20000));
+    QVERIFY(screen.view);
+    screen.view->setCursorPosition(200);
+    QmlHarness::preedit(screen.view, u"하"_qs);
+    QSignalSpy moved(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged);
+    const QRectF before = QGuiApplication::inputMethod()->cursorRectangle();
+    screen.wheel(-3);
+    QVERIFY(!moved.isEmpty());
+    const QRectF after = QGuiApplication::inputMethod()->cursorRectangle();
+    QVERIFY2(after.y() < before.y(), qPrintable(u"%1 then %2"_qs.arg(before.y()).arg(after.y())));
+    QCOMPARE(screen.view->preeditText(), u"하"_qs);
 }
 
 QTEST_MAIN(DocumentViewTest)
