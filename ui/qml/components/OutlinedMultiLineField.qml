@@ -38,7 +38,11 @@ FocusScope {
         if (root.input.text !== root.text)
             root.input.text = root.text;
     }
-    Component.onCompleted: root.input.text = root.text
+    // The limiter counts the text given at the start too, whatever order the parts complete in.
+    Component.onCompleted: {
+        root.input.text = root.text;
+        limiter.text = root.input.text;
+    }
 
     Item {
         id: frame
