@@ -86,6 +86,7 @@ FocusScope {
                 y: frame.padding
                 height: scroller.height
                 policy: scroller.interactive ? C.ScrollBar.AsNeeded : C.ScrollBar.AlwaysOff
+                Accessible.name: root.label
             }
 
             TextEdit {
@@ -106,6 +107,11 @@ FocusScope {
                 Accessible.role: Accessible.EditableText
                 Accessible.multiLine: true
                 Accessible.name: root.label
+                Accessible.description: root.errorText.length > 0 ? root.errorText : root.hint
+
+                // The text a screen reader last heard of, to tell it what each change removed and
+                // added.
+                property string spokenText
 
                 // In a form, Tab moves on to the next control as in every other field; a note body
                 // has no use for tab characters typed by hand (a pasted one is kept).
@@ -120,6 +126,8 @@ FocusScope {
 
                 onCursorRectangleChanged: scroller.showRectangle(cursorRectangle)
                 onTextChanged: {
+                    if (input.activeFocus) AccessibleText.changed(input, input.spokenText, input.text);
+                    input.spokenText = input.text;
                     limiter.text = text;
                     if (text === limiter.text && text !== root.text)
                         root.edited(text);
