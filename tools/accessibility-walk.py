@@ -171,6 +171,18 @@ def children_focused(acc):
     return any(has(c, S.FOCUSED) for c in children(acc))
 
 
+SHOTS = __import__("os").environ.get("QUILLMERE_FOCUS_SHOTS")
+
+
+def shot(label):
+    """With QUILLMERE_FOCUS_SHOTS set to a folder: a picture of the window with the keyboard focus
+    where the walk has put it (tools/focus-screenshots.sh)."""
+    if not SHOTS or METHOD != "none":
+        return
+    pump(0.5)
+    subprocess.run(["import", "-window", WINDOW_ID, f"{SHOTS}/focus-{label}.png"], check=False)
+
+
 def settle(seconds=0.35):
     pump(seconds)
 
@@ -316,14 +328,18 @@ TYPED = HANGUL_KEYS if METHOD == "none" else "한글"
 
 def start_and_tab_round():
     focus_is("text", "메모 검색", "at start the search has the focus", wait=15)
+    shot("home-search")
     if FULL:
         main_window_tree()
     key("Tab")
     focus_is("push button", "메모 999", "Tab from the search: the list's current card")
+    shot("home-card")
     key("Tab")
     focus_is("push button", "새 메모", "Tab from the list: the floating button")
+    shot("home-new-note")
     key("Tab")
     focus_is("push button", "메뉴", "Tab from the floating button: round to the menu button")
+    shot("home-menu-button")
     key("Tab")
     focus_is("text", "메모 검색", "Tab from the menu button: the search")
     key("shift+Tab")
@@ -352,6 +368,7 @@ def editor_walk():
     key("Down")
     key("Return")
     focus_is("text", "제목", "Enter on a card opens it, the focus on its title")
+    shot("editor-title")
     if FULL:
         dialog_tree("메모 수정", [("heading", "메모 수정"), ("text", "제목"), ("label", "6/200"),
                               ("text", "내용 (선택)"), ("text", "링크 (선택)"), ("label", "23/2048"),
@@ -369,6 +386,7 @@ def editor_walk():
     title = focus_is("text", "제목", "Enter on 저장 with errors: the focus on the title in error")
     if title is not None:
         check(title.get_description() == "제목을 입력하십시오.", f"the title's error is its description: {title.get_description()!r}")
+    shot("editor-failed-save")
     wait_for(lambda: any("제목을 입력하십시오." in s for s in said), 3)
     check(any("제목을 입력하십시오." in s and "http/https 주소를 확인하십시오." in s for s in said),
           f"the failed save is said aloud: {said}")
@@ -401,6 +419,7 @@ def editor_walk():
 def delete_walk():
     key("Delete")
     focus_is("push button", "취소", "Delete on a card asks, the focus on 취소")
+    shot("delete-cancel")
     if FULL:
         dialog_tree("메모를 삭제하시겠습니까?", [("heading", "메모를 삭제하시겠습니까?"),
                                         ("push button", "취소"), ("push button", "삭제")],
@@ -416,6 +435,7 @@ def menu_walk():
     focus_is("push button", "메뉴", "Shift+Tab from the search: the menu button")
     key("space")
     focus_is("menu item", "JSON 가져오기", "the menu opened with Space starts on its first item")
+    shot("menu-first-item")
     if FULL:
         menu = only_child_is_dialog("popup menu", "메뉴", modal=None)
         if menu is not None:
@@ -434,6 +454,7 @@ def import_walk():
     focus_is("menu item", "JSON 가져오기", "Enter opens the menu on its first item")
     key("Return")
     focus_is("push button", "취소", "the import dialog starts on 취소, not on the field")
+    shot("import-cancel")
     if FULL:
         dialog_tree("JSON 가져오기", [("heading", "JSON 가져오기"),
                                    ("label", "기존 메모와 합칩니다. 같은 ID는 수정 시각이 더 최신인 메모를 사용하고, "
@@ -449,6 +470,7 @@ def import_walk():
     focus_is("text", "JSON 붙여넣기", "Enter on 가져오기 with nothing pasted: the focus on the field")
     error = "올바른 JSON을 입력하십시오. 기존 메모는 변경하지 않았습니다."
     check(wait_for(lambda: error in said, 3), f"the import error is said aloud: {said}")
+    shot("import-error-field")
     if FULL:
         dialog_tree("JSON 가져오기", [("text", "JSON 붙여넣기"), ("label", error), ("push button", "취소")],
                     "the import dialog with its error")
@@ -462,6 +484,7 @@ def export_walk():
     key("ctrl+f")
     key("shift+Tab", "Return", "Down", "Return")
     focus_is("push button", "복사", "the export dialog starts on 복사")
+    shot("export-copy")
     if FULL:
         popup = dialog_tree("JSON 내보내기", [("heading", "JSON 내보내기"),
                                            ("label", "복사한 JSON을 파일로 보관하거나 다른 기기에서 가져올 수 있습니다."),
@@ -483,6 +506,7 @@ def about_walk():
     key("ctrl+f")
     key("shift+Tab", "Return", "Down", "Down", "Return")
     focus_is("push button", "Close", "the about box starts on Close")
+    shot("about-close")
     if FULL:
         dialog_tree("About Quillmere", [("heading", "Quillmere"), ("label", "1.0.1 (3)"), ("label", "Quillmere"),
                                         ("label", "메모는 이 기기 또는 브라우저에 저장됩니다. 서버 로그인이나 자동 기기 동기화는 제공하지 않습니다."),
@@ -492,6 +516,7 @@ def about_walk():
     focus_is("push button", "View licenses", "Shift+Tab: View licenses")
     key("Return")
     check(wait_for(lambda: only_child_is_dialog("dialog", "Licenses", None) is not None, 3), "Enter opens the licences")
+    shot("licences")
     if FULL:
         wait_for(lambda: find(window(), "heading", "Noto Sans KR") is not None, 5)
         page = dialog_tree("Licenses", [("push button", "Close"), ("heading", "Licenses"), ("heading", "Quillmere"),
@@ -518,6 +543,7 @@ def search_walk():
     # The list keeps its current card (the one found) through the search; Tab reaches it, on screen.
     key("Tab")
     acc = focus_is("push button", "메모 997", "after a search typed and erased, Tab reaches the current card")
+    shot("home-after-search")
     if acc is not None:
         check(has(acc, S.SHOWING), "that card is showing")
     key("Tab", "shift+Tab")
@@ -555,7 +581,7 @@ if APP is None:
     sys.exit(1)
 # The window must have the keyboard focus, as a user's would: a click on the app bar's title.
 check(wait_for(lambda: window() is not None, 15), "the main window is on the bus")
-wid = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Quillmere$"],
+WINDOW_ID = wid = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Quillmere$"],
                      capture_output=True, text=True, timeout=30).stdout.split()[0]
 subprocess.run(["xdotool", "mousemove", "--window", wid, "200", "20", "click", "1"], check=True)
 settle(1.0)
