@@ -22,8 +22,10 @@ T.Menu {
         for (let i = 0; i < root.count; ++i) {
             const item = root.itemAt(i);
             if (item && item.enabled && item.visible) {
-                root.currentIndex = i;
+                // The focus first, as from the keyboard, so that the item shows it; making it
+                // current afterwards keeps that reason.
                 item.forceActiveFocus(Qt.TabFocusReason);
+                root.currentIndex = i;
                 return;
             }
         }
