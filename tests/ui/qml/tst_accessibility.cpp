@@ -65,7 +65,8 @@ QObject *openView(uitest::QmlHarness &harness, const QString &type, const QStrin
 // A piece of QML made in the harness's window, for the cases where Qt's own items are the fixture.
 QQuickItem *makeItem(uitest::QmlHarness &harness, const QByteArray &source) {
     QQmlComponent component(&harness.engine());
-    component.setData("import QtQuick\nimport QtQuick.Controls\n" + source, QUrl());
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Templates as T\n" + source,
+                      QUrl());
     auto *item = qobject_cast<QQuickItem *>(component.create());
     if (!item) {
         qWarning().noquote() << component.errorString();
@@ -254,11 +255,11 @@ void TestAccessibility::openModalOrMenuHidesWhatIsBehind_data() {
     // Each names its popup item, as the app's popups do, which makes it accessible.
     const QByteArray named =
         " Binding { target: shown.contentItem.parent; property: \"Accessible.name\"; value: \"p\" }";
-    QTest::newRow("a modal dialog") << "Dialog { title: \"d\"; modal: true;" + named + " }" << true << true;
-    QTest::newRow("a menu") << "Menu { title: \"m\"; MenuItem { text: \"x\" }" + named + " }" << false
+    QTest::newRow("a modal dialog") << "T.Dialog { title: \"d\"; modal: true;" + named + " }" << true << true;
+    QTest::newRow("a menu") << "T.Menu { title: \"m\"; T.MenuItem { text: \"x\" }" + named + " }" << false
                             << true;
     QTest::newRow("a message that leaves the screen usable")
-        << "Popup { modal: false; Label { text: \"note\" }" + named + " }" << false << false;
+        << "T.Popup { modal: false; Label { text: \"note\" }" + named + " }" << false << false;
 }
 
 // While a modal popup or a menu is open, a screen reader reaches it and nothing behind it; the
