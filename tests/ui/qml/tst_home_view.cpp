@@ -487,7 +487,8 @@ void TestHomeView::listIsOneTabStop() {
         QQuickItem *item = a.find(from)->nextItemInFocusChain(forward);
         return item ? item->objectName() : QString();
     };
-    QCOMPARE(next(u"search-notes"_qs, true), u"note-b"_qs);
+    // Once the list has made its current card.
+    QTRY_COMPARE(next(u"search-notes"_qs, true), u"note-b"_qs);
     QCOMPARE(next(u"note-b"_qs, true), u"new-note"_qs);
     QCOMPARE(next(u"new-note"_qs, false), u"note-b"_qs);
     QCOMPARE(next(u"note-b"_qs, false), u"search-notes"_qs);
