@@ -33,6 +33,8 @@ int main(int argc, char *argv[]) {
     closeWindowsOnTermination();
 
     const int result = QGuiApplication::exec();
+    // From here on this copy only ends; a start meanwhile waits for it instead of handing over.
+    instance.stopListening();
     if (!app->finish(10s)) {
         std::fprintf(stderr, "quillmere: a save was still under way after 10 s; ending without it\n");
         return result == 0 ? 1 : result;

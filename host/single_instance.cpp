@@ -28,7 +28,8 @@ QString SingleInstance::defaultFolder() {
 }
 
 SingleInstance::Outcome SingleInstance::claim() {
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    constexpr int retryMs = 200;
+    for (int waited = 0; waited <= holderWaitMs; waited += retryMs) {
         if (_lock.tryLock(0)) {
             if (!listen())
                 std::fprintf(stderr, "quillmere: a later start cannot reach this window (%s)\n",
@@ -41,12 +42,18 @@ SingleInstance::Outcome SingleInstance::claim() {
             return Outcome::First;
         }
         if (askToActivate()) return Outcome::HandedOver;
-        // The holder is starting and not listening yet, or ending: try again shortly.
-        QThread::msleep(300);
+        // The holder is starting and not listening yet, or closing: try again shortly.
+        QThread::msleep(retryMs);
     }
     // A live holder that never answers: this start must not become a second writer.
     std::fprintf(stderr, "quillmere: another copy is running but does not answer\n");
     return Outcome::HandedOver;
+}
+
+void SingleInstance::stopListening() {
+    if (!_server) return;
+    _server->close();
+    QLocalServer::removeServer(_socketPath);
 }
 
 bool SingleInstance::listen() {

@@ -27,8 +27,18 @@ public:
         First,     // this process is the one that runs; activationRequested() tells of later starts
         HandedOver // another copy runs and was asked to come to the front: end this one
     };
-    // Takes the lock, or hands over to the copy that holds it.
+    // Takes the lock, or hands over to the copy that holds it. A holder that does not answer is
+    // waited for (it is starting, or closing and finishing a save) up to `holderWait`; one that
+    // still holds the lock then is left to run alone.
     Outcome claim();
+
+    // The window has closed and the process ends once a save under way has finished: later starts
+    // wait for the lock rather than hand over to a copy that is about to end. The lock is kept
+    // until the process ends, so that the save under way stays the only writer.
+    void stopListening();
+
+    // The longest a closing copy finishes its save, with some room.
+    static constexpr int holderWaitMs = 12000;
 
 signals:
     void activationRequested();

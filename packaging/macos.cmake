@@ -28,9 +28,22 @@ add_custom_command(TARGET quillmere POST_BUILD
             $<TARGET_BUNDLE_CONTENT_DIR:quillmere>/Resources/fonts)
 install(TARGETS quillmere BUNDLE DESTINATION .)
 
-# Signing: an identity from the environment of the build ("-" signs ad hoc).
+# Qt's deployment script copies into the bundle what the program and App.framework link (the Qt
+# frameworks, QCoro) and the QML modules and plugins they load, so the bundle runs on a Mac without
+# Qt. It runs before the signing below, which must cover everything it copies.
+qt_generate_deploy_qml_app_script(TARGET quillmere FILENAME_VARIABLE deploy_script)
+install(SCRIPT ${deploy_script})
+
+# Signing: an identity from the environment of the build ("-" signs ad hoc). The hardened runtime
+# comes with a real identity only: with an ad hoc signature its library validation can refuse the
+# bundle's own frameworks, and the app would not start.
 set(QUILLMERE_SIGN_IDENTITY "-" CACHE STRING "codesign identity for Quillmere.app")
-install(CODE "execute_process(COMMAND codesign --force --deep --options runtime
+if(QUILLMERE_SIGN_IDENTITY STREQUAL "-")
+    set(hardened_runtime "")
+else()
+    set(hardened_runtime "--options runtime")
+endif()
+install(CODE "execute_process(COMMAND codesign --force --deep ${hardened_runtime}
     --entitlements \"${PROJECT_SOURCE_DIR}/host/macos/Quillmere.entitlements\"
     --sign \"${QUILLMERE_SIGN_IDENTITY}\" \"\${CMAKE_INSTALL_PREFIX}/Quillmere.app\"
     COMMAND_ERROR_IS_FATAL ANY)")

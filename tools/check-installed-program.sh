@@ -111,8 +111,8 @@ xdotool mousemove --window "$window" 400 20 click 1
 sleep 0.3
 xdotool key ctrl+f Down Delete
 sleep 0.8
-# The question has no default button: Tab to "삭제" (after "취소") and press it.
-xdotool key Tab Tab space
+# The question opens on "취소": Tab to "삭제" and press it.
+xdotool key Tab space
 # Time for the keys to arrive; the write of the collection then takes a while on its worker. A
 # write held for certain is tested in-process (tst_home_view's finishLetsTheWriteEnd).
 sleep 0.2

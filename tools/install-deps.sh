@@ -19,6 +19,10 @@ packages=(
   ibus ibus-hangul fcitx5 fcitx5-hangul fcitx5-frontend-qt6
   # The installed program and its package: validators, the .deb's dependency list, X client calls.
   desktop-file-utils appstream dpkg-dev python3 libx11-6
+  # Qt 6.4's accessible interfaces for items, windows and popups, which the app's own extend.
+  qt6-base-private-dev qt6-declarative-private-dev
+  # Reading the program as a screen reader does: the accessibility bus and its Python bindings.
+  at-spi2-core gir1.2-atspi-2.0 python3-gi
 )
 
 # Screenshots of the real window need an X server and a GL driver.

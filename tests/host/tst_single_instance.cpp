@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -43,6 +45,7 @@ private slots:
     void secondStartHandsOver();
     void leftoversOfAKilledProcess_data();
     void leftoversOfAKilledProcess();
+    void startWhileClosingWaitsForTheEnd();
 };
 
 void TestSingleInstance::secondStartHandsOver() {
@@ -87,6 +90,29 @@ void TestSingleInstance::leftoversOfAKilledProcess() {
     SingleInstance later(folder.path());
     QCOMPARE(later.claim(), SingleInstance::Outcome::HandedOver);
     QTRY_COMPARE(activations.size(), 1);
+}
+
+// A start while the running copy closes (its window gone, a save finishing) must not hand over to
+// that copy, which would only end under the user: it waits for the lock and runs.
+void TestSingleInstance::startWhileClosingWaitsForTheEnd() {
+    QTemporaryDir folder;
+    auto closing = std::make_unique<SingleInstance>(folder.path());
+    QCOMPARE(closing->claim(), SingleInstance::Outcome::First);
+    QSignalSpy activations(closing.get(), &SingleInstance::activationRequested);
+    closing->stopListening();
+    const pid_t next = fork();
+    if (next == 0) {
+        SingleInstance started(folder.path());
+        _exit(started.claim() == SingleInstance::Outcome::First ? 0 : 1);
+    }
+    // The save of the closing copy takes a while; then it ends and lets go of the lock.
+    QTest::qWait(1000);
+    QCOMPARE(activations.size(), 0);
+    closing.reset();
+    int status = -1;
+    QCOMPARE(waitpid(next, &status, 0), next);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

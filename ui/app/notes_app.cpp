@@ -31,14 +31,32 @@ constexpr auto applicationTitle = u"Quillmere";
 }
 
 void installPreferences() {
+    // The platform's backend: a JSON file of our own on Linux, the user defaults on macOS.
+#ifdef Q_OS_MACOS
+    constexpr const char *backend = "SettingsSystemPreferences";
+#else
+    constexpr const char *backend = "JsonFilePreferences";
+#endif
+    installPreferences(backend, [] { return storage::currentUserSystemPreferences(); });
+}
+
+void installPreferences(const char *backend,
+                        const std::function<std::shared_ptr<storage::SystemPreferences>()> &make) {
+    // Whatever goes wrong here, start-up goes on: the home screen then reports that the notes
+    // could not be read, and nothing is ever written over them.
+    QByteArray reason;
     try {
-        storage::Preferences::installBackend(storage::currentUserSystemPreferences());
+        storage::Preferences::installBackend(make());
+        return;
     } catch (const std::exception &error) {
-        std::fprintf(stderr,
-                     "quillmere: the preferences store could not be installed (%s); the app may not "
-                     "work as expected until it can be\n",
-                     error.what());
+        reason = error.what();
+    } catch (...) {
+        reason = "an error that is not a std::exception";
     }
+    std::fprintf(stderr,
+                 "quillmere: the preferences backend %s could not be installed: %s. The app may not "
+                 "work as expected until %s is removed from the build.\n",
+                 backend, reason.constData(), backend);
 }
 
 void configureApplication() {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "storage/note_store.h"
+#include "storage/system_preferences.h"
 
 #include "window_place.h"
 
 #include <QObject>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,6 +25,10 @@ class TextClipboard;
 // preferences. Runs once, before the App starts. A failure is one line on stderr and start-up goes
 // on: the home screen then shows its load error instead of notes.
 void installPreferences();
+// The same step with another backend: `backend` is the name the failure line gives it, and `make`
+// builds it. Whatever `make` or the installation throws is caught.
+void installPreferences(const char *backend,
+                        const std::function<std::shared_ptr<storage::SystemPreferences>()> &make);
 
 // The App's root: the application's settings (title, fixed light theme, US English for the
 // toolkit's own texts, fonts, licences), the home screen over its store and the main window.

@@ -5,7 +5,11 @@
 #include "ui/dialogs/import_dialog.h"
 #include "ui/dialogs/note_editor.h"
 
+#include "ui/accessibility/accessible_text.h"
+
 #include <QAccessible>
+#include <QQmlComponent>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -58,7 +62,36 @@ QObject *openView(uitest::QmlHarness &harness, const QString &type, const QStrin
     return view;
 }
 
+// A piece of QML made in the harness's window, for the cases where Qt's own items are the fixture.
+QQuickItem *makeItem(uitest::QmlHarness &harness, const QByteArray &source) {
+    QQmlComponent component(&harness.engine());
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Templates as T\n" + source,
+                      QUrl());
+    auto *item = qobject_cast<QQuickItem *>(component.create());
+    if (!item) {
+        qWarning().noquote() << component.errorString();
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(item, QQmlEngine::JavaScriptOwnership);
+    item->setParentItem(harness.window()->contentItem());
+    item->setParent(harness.window());
+    return item;
+}
+
+QAccessibleInterface *accessibleOf(QObject *object) {
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+QStringList childNames(QAccessibleInterface *node) {
+    QStringList names;
+    for (int i = 0; node && i < node->childCount(); ++i)
+        names.append(node->child(i) ? node->child(i)->text(QAccessible::Name) : u"(null)"_qs);
+    return names;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(ui::AccessibleText::Change)
 
 class TestAccessibility : public QObject {
     Q_OBJECT
@@ -67,6 +100,13 @@ private slots:
     void init() { QTest::failOnWarning(QRegularExpression(u".*"_qs)); }
     void dialogsReadFieldsWithTheirTextBeforeButtons_data();
     void dialogsReadFieldsWithTheirTextBeforeButtons();
+    void itemStatesFollowTheItems_data();
+    void itemStatesFollowTheItems();
+    void listChildrenComeInShownOrder();
+    void openModalOrMenuHidesWhatIsBehind_data();
+    void openModalOrMenuHidesWhatIsBehind();
+    void textChangesAreSent_data();
+    void textChangesAreSent();
 };
 
 void TestAccessibility::dialogsReadFieldsWithTheirTextBeforeButtons_data() {
@@ -128,6 +168,166 @@ void TestAccessibility::dialogsReadFieldsWithTheirTextBeforeButtons() {
         indexOf(nodes, QAccessible::EditableText, fields.size() > 1 ? fields[1] : fields[0]);
     // A text document separates its paragraphs with U+2029 where the field holds line feeds.
     QCOMPARE(QString(nodes[multiLine].text).replace(QChar(0x2029), u'\n'), content);
+}
+
+void TestAccessibility::itemStatesFollowTheItems_data() {
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<bool>("disabled");
+    QTest::addColumn<bool>("editable");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QStringList>("actions");
+    const QString press = QAccessibleActionInterface::pressAction();
+    QTest::newRow("an enabled button") << QByteArray("Button { text: \"a\"; Accessible.name: text }") << false
+                                       << false << QString() << QStringList{press};
+    QTest::newRow("a disabled button is disabled and cannot be pressed")
+        << QByteArray("Button { text: \"a\"; Accessible.name: text; enabled: false }") << true << false
+        << QString() << QStringList{};
+    QTest::newRow("an item inside a disabled one is disabled")
+        << QByteArray("Item { enabled: false; Button { text: \"a\"; Accessible.name: text } }") << true
+        << false << QString() << QStringList{};
+    QTest::newRow("a menu item can be pressed")
+        << QByteArray("MenuItem { text: \"Copy\"; Accessible.name: text }") << false << false << QString()
+        << QStringList{press};
+    QTest::newRow("a disabled menu item is disabled")
+        << QByteArray("MenuItem { text: \"Copy\"; Accessible.name: text; enabled: false }") << true << false
+        << QString() << QStringList{};
+    QTest::newRow("a read-only text is not editable")
+        << QByteArray("TextEdit { text: \"abc\"; readOnly: true; Accessible.role: Accessible.EditableText;"
+                      " Accessible.readOnly: true }")
+        << false << false << u"abc"_qs << QStringList{};
+    QTest::newRow("a label has its words as text")
+        << QByteArray("Text { text: \"메모 3개\"; Accessible.role: Accessible.StaticText;"
+                      " Accessible.name: text }")
+        << false << false << u"메모 3개"_qs << QStringList{};
+}
+
+// Qt 6.4 reports every Qt Quick item as enabled, a read-only text as editable and a label's text
+// interface as empty; the app's interfaces report what the item is.
+void TestAccessibility::itemStatesFollowTheItems() {
+    QFETCH(QByteArray, source);
+    QFETCH(bool, disabled);
+    QFETCH(bool, editable);
+    QFETCH(QString, content);
+    QFETCH(QStringList, actions);
+    uitest::QmlHarness harness;
+    QQuickItem *root = makeItem(harness, source);
+    QVERIFY(root);
+    QQuickItem *item = root->childItems().isEmpty() || root->inherits("QQuickAbstractButton") ||
+                               root->inherits("QQuickText") || root->inherits("QQuickTextEdit")
+                           ? root
+                           : root->childItems().first();
+    QAccessibleInterface *node = accessibleOf(item);
+    QVERIFY(node);
+    QCOMPARE(bool(node->state().disabled), disabled);
+    QCOMPARE(bool(node->state().editable), editable);
+    if (QAccessibleTextInterface *text = node->textInterface())
+        QCOMPARE(text->text(0, text->characterCount()), content);
+    else
+        QVERIFY(content.isEmpty());
+    QStringList offered;
+    if (QAccessibleActionInterface *action = node->actionInterface()) offered = action->actionNames();
+    offered.removeAll(QAccessibleActionInterface::setFocusAction());
+    QCOMPARE(offered, actions);
+}
+
+// A list whose items were made or reused out of order is read top to bottom, as shown.
+void TestAccessibility::listChildrenComeInShownOrder() {
+    uitest::QmlHarness harness;
+    QQuickItem *list = makeItem(harness, R"(
+Item {
+    width: 200; height: 300
+    Accessible.role: Accessible.List
+    Accessible.name: "list"
+    Button { y: 200; text: "third"; Accessible.name: text }
+    Button { y: 0; text: "first"; Accessible.name: text }
+    Button { y: 100; text: "second"; Accessible.name: text }
+})");
+    QVERIFY(list);
+    QCOMPARE(childNames(accessibleOf(list)), (QStringList{u"first"_qs, u"second"_qs, u"third"_qs}));
+    QAccessibleInterface *second = accessibleOf(list->childItems().at(2));
+    QCOMPARE(accessibleOf(list)->indexOfChild(second), 1);
+}
+
+void TestAccessibility::openModalOrMenuHidesWhatIsBehind_data() {
+    QTest::addColumn<QByteArray>("popup");
+    QTest::addColumn<bool>("modal");
+    QTest::addColumn<bool>("hides");
+    // Each names its popup item, as the app's popups do, which makes it accessible.
+    const QByteArray named =
+        " Binding { target: shown.contentItem.parent; property: \"Accessible.name\"; value: \"p\" }";
+    QTest::newRow("a modal dialog") << "T.Dialog { title: \"d\"; modal: true;" + named + " }" << true << true;
+    QTest::newRow("a menu") << "T.Menu { title: \"m\"; T.MenuItem { text: \"x\" }" + named + " }" << false
+                            << true;
+    QTest::newRow("a message that leaves the screen usable")
+        << "T.Popup { modal: false; Label { text: \"note\" }" + named + " }" << false << false;
+}
+
+// While a modal popup or a menu is open, a screen reader reaches it and nothing behind it; the
+// popup says whether it is modal.
+void TestAccessibility::openModalOrMenuHidesWhatIsBehind() {
+    QFETCH(QByteArray, popup);
+    QFETCH(bool, modal);
+    QFETCH(bool, hides);
+    uitest::QmlHarness harness;
+    QByteArray declared = popup;
+    declared.insert(declared.indexOf('{') + 1, " id: shown; ");
+    QQuickItem *root = makeItem(harness, "Item {\n width: 400; height: 400; property var popup: shown\n"
+                                         " Button { text: \"behind\"; Accessible.name: text }\n" +
+                                             declared + "\n}");
+    QVERIFY(root);
+    auto *shown = root->property("popup").value<QObject *>();
+    QVERIFY(shown);
+    QAccessibleInterface *window = accessibleOf(harness.window());
+    const auto reachesBehind = [&] {
+        QList<Node> nodes;
+        walk(window, nodes);
+        return indexOf(nodes, QAccessible::Button, u"behind"_qs) >= 0;
+    };
+    QVERIFY(reachesBehind());
+    QMetaObject::invokeMethod(shown, "open");
+    QTRY_VERIFY(shown->property("opened").toBool());
+    QCOMPARE(reachesBehind(), !hides);
+    auto *popupItem = shown->property("contentItem").value<QQuickItem *>()->parentItem();
+    QCOMPARE(bool(accessibleOf(popupItem)->state().modal), modal);
+    if (hides) {
+        QCOMPARE(window->childCount(), 1);
+        QCOMPARE(window->child(0)->object(), popupItem);
+        QCOMPARE(window->indexOfChild(accessibleOf(popupItem)), 0);
+    }
+    QMetaObject::invokeMethod(shown, "close");
+    QTRY_VERIFY(!shown->property("visible").toBool());
+    QVERIFY(reachesBehind());
+}
+
+void TestAccessibility::textChangesAreSent_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<ui::AccessibleText::Change>("change");
+    QTest::newRow("a committed syllable at the end")
+        << u"메모"_qs << u"메모장"_qs << ui::AccessibleText::Change{2, {}, u"장"_qs};
+    QTest::newRow("a letter deleted inside")
+        << u"abcd"_qs << u"abd"_qs << ui::AccessibleText::Change{2, u"c"_qs, {}};
+    QTest::newRow("a selection replaced")
+        << u"one two three"_qs << u"one 2 three"_qs << ui::AccessibleText::Change{4, u"two"_qs, u"2"_qs};
+    QTest::newRow("a repeated letter doubled")
+        << u"aa"_qs << u"aaa"_qs << ui::AccessibleText::Change{2, {}, u"a"_qs};
+    QTest::newRow("everything cleared")
+        << u"abc"_qs << QString() << ui::AccessibleText::Change{0, u"abc"_qs, {}};
+    QTest::newRow("a pasted text into an empty field")
+        << QString() << u"붙여넣기"_qs << ui::AccessibleText::Change{0, {}, u"붙여넣기"_qs};
+    QTest::newRow("no change") << u"abc"_qs << u"abc"_qs << ui::AccessibleText::Change{3, {}, {}};
+}
+
+// What a field tells a screen reader of each change: the span that the change removed and the
+// text it inserted there. (Sending them is Qt's; the bus test hears them arrive.)
+void TestAccessibility::textChangesAreSent() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(ui::AccessibleText::Change, change);
+    const ui::AccessibleText::Change found = ui::AccessibleText::difference(before, after);
+    QCOMPARE(found.position, change.position);
+    QCOMPARE(found.removed, change.removed);
+    QCOMPARE(found.inserted, change.inserted);
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -10,6 +10,7 @@
 #include "ui/home/notes_home.h"
 #include "ui/home/notes_home_state.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFont>
@@ -86,6 +87,28 @@ struct App {
     bool exposed = false;
 };
 
+QAccessibleInterface *accessibleOf(QObject *object) {
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// Whether a screen reader reaches an object with this role and name anywhere in the window.
+bool reaches(QAccessibleInterface *node, QAccessible::Role role, const QString &name) {
+    if (!node || node->state().invisible) return false;
+    if (node->role() == role && node->text(QAccessible::Name) == name) return true;
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (reaches(node->child(i), role, name)) return true;
+    }
+    return false;
+}
+
+// Notes with one title each, the first the newest.
+NoteList numberedNotes(int count) {
+    NoteList list;
+    for (int i = 0; i < count; ++i)
+        list.append(makeNote(u"n%1"_qs.arg(i), u"메모 %1"_qs.arg(i), 1000 - i));
+    return list;
+}
+
 } // namespace
 
 class TestHomeView : public QObject {
@@ -106,6 +129,15 @@ private slots:
     void aboutAndLicencesFromMenu();
     void programStartShowsStoredNotes();
     void finishLetsTheWriteEnd();
+    void cardsReadAsShown();
+    void listIsOneTabStop();
+    void searchedThenErasedListReadsShownCardsInOrder();
+    void dialogsHideTheHomeScreenAndStartOnASafeButton();
+    void failedSaveIsSaidAndFocusesTheField_data();
+    void failedSaveIsSaidAndFocusesTheField();
+    void menuOpenedFromTheKeyboardStartsOnItsFirstItem();
+    void snackBarLiesBeneathDialogs();
+    void lastCardClearsTheFloatingButton();
 };
 
 void TestHomeView::firstStartEmpty() {
@@ -419,6 +451,223 @@ void TestHomeView::finishLetsTheWriteEnd() {
     QVERIFY(a.app->finish(std::chrono::seconds(5)));
     QVERIFY(!a.state()->saving());
     QCOMPARE(parseNotesJson(a.store->document().value_or(QString())).size(), 2);
+}
+
+// A card is read as its title, then its body as shown, its link and its date; its delete button
+// names the note it deletes.
+void TestHomeView::cardsReadAsShown() {
+    App a(exportNotesJson(threeNotes()));
+    QVERIFY(a.ready());
+    QTRY_VERIFY(a.find(u"note-c"_qs));
+    const auto date = [&a](const char *id) {
+        return a.find(QString::fromLatin1(id))->property("dateLabel").toString();
+    };
+    const QList<std::tuple<const char *, QString, QString>> expected = {
+        {"note-a", u"장보기"_qs, u"우유\n빵\n달걀…\n"_qs + date("note-a")},
+        {"note-b", u"회의 메모"_qs, u"https://example.com/meeting\n"_qs + date("note-b")},
+        {"note-c", u"제목 없는 메모"_qs, u"   \nhttps://example.com/c\n"_qs + date("note-c")},
+    };
+    for (const auto &[id, name, description] : expected) {
+        QAccessibleInterface *card = accessibleOf(a.find(QString::fromLatin1(id)));
+        QCOMPARE(card->text(QAccessible::Name), name);
+        QCOMPARE(card->text(QAccessible::Description), description);
+        const QString deleteId = u"delete-"_qs + QString::fromLatin1(id).mid(5);
+        QCOMPARE(accessibleOf(a.find(deleteId))->text(QAccessible::Name), u"메모 삭제: "_qs + name);
+    }
+}
+
+// The program starts with the focus in the search; the list is one Tab stop whose current card
+// takes the focus, and Tab or Shift+Tab on a card leaves the list.
+void TestHomeView::listIsOneTabStop() {
+    App a(exportNotesJson(threeNotes()));
+    QVERIFY(a.ready());
+    QTRY_VERIFY(a.find(u"search-notes"_qs)->hasActiveFocus());
+    // The Tab order as Qt walks it, from each item forwards and backwards.
+    const auto next = [&a](const QString &from, bool forward) {
+        QQuickItem *item = a.find(from)->nextItemInFocusChain(forward);
+        return item ? item->objectName() : QString();
+    };
+    // Once the list has made its current card.
+    QTRY_COMPARE(next(u"search-notes"_qs, true), u"note-b"_qs);
+    QCOMPARE(next(u"note-b"_qs, true), u"new-note"_qs);
+    QCOMPARE(next(u"new-note"_qs, false), u"note-b"_qs);
+    QCOMPARE(next(u"note-b"_qs, false), u"search-notes"_qs);
+    QTest::keyClick(a.window, Qt::Key_Down);
+    QTRY_VERIFY(a.find(u"note-b"_qs)->hasActiveFocus());
+    QTest::keyClick(a.window, Qt::Key_Down);
+    QTRY_VERIFY(a.find(u"note-c"_qs)->hasActiveFocus());
+    // Back into the list at the card left last; no other card or delete button is a stop.
+    QCOMPARE(next(u"search-notes"_qs, true), u"note-c"_qs);
+    QCOMPARE(next(u"new-note"_qs, false), u"note-c"_qs);
+    QCOMPARE(next(u"note-c"_qs, true), u"new-note"_qs);
+}
+
+// After a search is typed and erased, the list holds cards kept aside for reuse; a screen reader
+// reaches only the cards shown, top to bottom, and hears the result count once typing pauses.
+void TestHomeView::searchedThenErasedListReadsShownCardsInOrder() {
+    App a(exportNotesJson(numberedNotes(40)));
+    QVERIFY(a.ready());
+    QTRY_VERIFY(a.find(u"search-notes"_qs)->hasActiveFocus());
+    a.type(u"메모 3"_qs);
+    QTRY_COMPARE(a.state()->visibleNotes()->rowCount(), 11);
+    QTRY_VERIFY(reaches(accessibleOf(a.window), QAccessible::Notification, u"메모 11개 / 전체 40개"_qs));
+    a.type(u"9"_qs);
+    QTRY_VERIFY(reaches(accessibleOf(a.window), QAccessible::Notification, u"메모 1개 / 전체 40개"_qs));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(a.window, Qt::Key_Backspace);
+    QTRY_COMPARE(a.state()->visibleNotes()->rowCount(), 40);
+    QVERIFY(a.ready());
+    QAccessibleInterface *list = accessibleOf(a.find(u"note-list"_qs));
+    QVERIFY(list);
+    // Once the list has laid itself out again: the cards near the view, each once, newest first
+    // (consecutive numbers), none of them a card kept aside for reuse.
+    const auto readsInOrder = [list] {
+        QStringList names;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface *card = list->child(i);
+            if (!card || card->object()->property("pooled").toBool()) return false;
+            names.append(card->text(QAccessible::Name));
+        }
+        if (names.size() < 3) return false;
+        const int first = names[0].mid(3).toInt();
+        for (int i = 0; i < names.size(); ++i) {
+            if (names[i] != u"메모 %1"_qs.arg(first + i)) return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY(readsInOrder());
+}
+
+// While a dialog is open nothing behind it is reachable; the delete question starts on "취소" and
+// Enter presses the focused button.
+void TestHomeView::dialogsHideTheHomeScreenAndStartOnASafeButton() {
+    App a(exportNotesJson(threeNotes()));
+    QVERIFY(a.ready());
+    // The program starts with the keyboard in the search.
+    QTRY_VERIFY(a.find(u"search-notes"_qs)->hasActiveFocus());
+    QAccessibleInterface *window = accessibleOf(a.window);
+    QVERIFY(reaches(window, QAccessible::EditableText, u"메모 검색"_qs));
+    QTest::keyClick(a.window, Qt::Key_Down);
+    QTRY_VERIFY(a.find(u"note-b"_qs)->hasActiveFocus());
+    QTest::keyClick(a.window, Qt::Key_Delete);
+    QTRY_VERIFY(a.shown(u"confirm-delete"_qs));
+    QVERIFY(!reaches(window, QAccessible::EditableText, u"메모 검색"_qs));
+    QCOMPARE(window->childCount(), 1);
+    QVERIFY(window->child(0));
+    QVERIFY(window->child(0)->state().modal);
+    QTRY_VERIFY(a.window->activeFocusItem() &&
+                a.window->activeFocusItem()->property("text").toString() == u"취소"_qs);
+    QTest::keyClick(a.window, Qt::Key_Return);
+    QTRY_VERIFY(!a.find(u"confirm-delete"_qs));
+    QCOMPARE(a.state()->totalCount(), 3);
+    QVERIFY(reaches(window, QAccessible::EditableText, u"메모 검색"_qs));
+    a.find(u"note-b"_qs)->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(a.window, Qt::Key_Delete);
+    QTRY_VERIFY(a.shown(u"confirm-delete"_qs));
+    QTRY_VERIFY(a.window->activeFocusItem() &&
+                a.window->activeFocusItem()->property("text").toString() == u"취소"_qs);
+    QTest::keyClick(a.window, Qt::Key_Tab);
+    QTRY_VERIFY(a.find(u"confirm-delete"_qs)->hasActiveFocus());
+    QTest::keyClick(a.window, Qt::Key_Enter);
+    QTRY_COMPARE(a.state()->totalCount(), 2);
+}
+
+void TestHomeView::failedSaveIsSaidAndFocusesTheField_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("storeFails");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("no title") << QString() << QString() << false << u"note-title"_qs
+                              << u"제목을 입력하십시오."_qs << u"제목을 입력하십시오."_qs;
+    QTest::newRow("a link that is not http")
+        << u"제목"_qs << u"ftp://x"_qs << false << u"note-url"_qs << u"http/https 주소를 확인하십시오."_qs
+        << u"http/https 주소를 확인하십시오."_qs;
+    QTest::newRow("both: the first field in error")
+        << u"  "_qs << u"ftp://x"_qs << false << u"note-title"_qs << u"제목을 입력하십시오."_qs
+        << u"제목을 입력하십시오. http/https 주소를 확인하십시오."_qs;
+    QTest::newRow("a write that fails") << u"제목"_qs << QString() << true << u"note-title"_qs << QString()
+                                        << u"저장하지 못했습니다. 입력 내용을 유지했습니다."_qs;
+}
+
+// A save that fails is said aloud, and the focus goes to the first field in error, whose message is
+// its description.
+void TestHomeView::failedSaveIsSaidAndFocusesTheField() {
+    QFETCH(QString, title);
+    QFETCH(QString, url);
+    QFETCH(bool, storeFails);
+    QFETCH(QString, focused);
+    QFETCH(QString, description);
+    QFETCH(QString, said);
+    App a(exportNotesJson(threeNotes()));
+    QVERIFY(a.ready());
+    // The program starts with the keyboard in the search.
+    QTRY_VERIFY(a.find(u"search-notes"_qs)->hasActiveFocus());
+    if (storeFails) a.store->failSaves(FakeNoteStore::Failure::Storage);
+    QTest::keyClick(a.window, Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(a.find(u"note-title"_qs) && a.find(u"note-title"_qs)->hasActiveFocus());
+    a.type(title);
+    a.find(u"note-url"_qs)->forceActiveFocus(Qt::TabFocusReason);
+    a.type(url);
+    QQuickItem *save = a.find(u"save-note"_qs);
+    save->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(a.window, Qt::Key_Return);
+    QTRY_VERIFY(a.find(focused)->hasActiveFocus());
+    QCOMPARE(accessibleOf(a.find(focused))->text(QAccessible::Description), description);
+    QTRY_VERIFY(reaches(accessibleOf(a.window), QAccessible::Notification, said));
+}
+
+void TestHomeView::menuOpenedFromTheKeyboardStartsOnItsFirstItem() {
+    App a(exportNotesJson(threeNotes()));
+    QVERIFY(a.ready());
+    // The program starts with the keyboard in the search.
+    QTRY_VERIFY(a.find(u"search-notes"_qs)->hasActiveFocus());
+    a.find(u"app-menu"_qs)->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(a.window, Qt::Key_Space);
+    QTRY_VERIFY(a.shown(u"menu-import"_qs));
+    QTRY_VERIFY(a.find(u"menu-import"_qs)->hasActiveFocus());
+    QAccessibleInterface *menu = accessibleOf(a.window)->child(0);
+    QVERIFY(menu);
+    QCOMPARE(menu->role(), QAccessible::PopupMenu);
+    QCOMPARE(menu->text(QAccessible::Name), u"메뉴"_qs);
+    QTest::keyClick(a.window, Qt::Key_Down);
+    QTRY_VERIFY(a.find(u"menu-export"_qs)->hasActiveFocus());
+    QTest::keyClick(a.window, Qt::Key_Escape);
+    QTRY_VERIFY(!a.shown(u"menu-import"_qs));
+}
+
+// Messages belong to the home screen: a message shown while a dialog is open lies beneath it.
+void TestHomeView::snackBarLiesBeneathDialogs() {
+    App a(exportNotesJson(threeNotes()));
+    QVERIFY(a.ready());
+    a.state()->menuSelected(u"export"_qs);
+    a.click(u"copy-export"_qs);
+    QTRY_VERIFY(!a.snackBar().isEmpty());
+    const auto popupItemOf = [](QQuickItem *item) {
+        while (item && !item->inherits("QQuickPopupItem"))
+            item = item->parentItem();
+        return item;
+    };
+    QQuickItem *snack = popupItemOf(a.find(u"snack-bar"_qs));
+    QQuickItem *dialog = popupItemOf(a.find(u"copy-export"_qs));
+    QVERIFY(snack && dialog);
+    QVERIFY2(snack->z() < dialog->z(), qPrintable(u"%1 %2"_qs.arg(snack->z()).arg(dialog->z())));
+}
+
+// The last card reached with the arrow keys is lifted above the floating button.
+void TestHomeView::lastCardClearsTheFloatingButton() {
+    App a(exportNotesJson(numberedNotes(12)));
+    QVERIFY(a.ready());
+    a.window->resize(360, 480);
+    QTRY_VERIFY(a.find(u"search-notes"_qs)->hasActiveFocus());
+    QTest::keyClick(a.window, Qt::Key_Down);
+    for (int i = 1; i < 12; ++i)
+        QTest::keyClick(a.window, Qt::Key_Down);
+    QTRY_VERIFY(a.find(u"note-n11"_qs) && a.find(u"note-n11"_qs)->hasActiveFocus());
+    QQuickItem *card = a.find(u"note-n11"_qs);
+    QQuickItem *fab = a.find(u"new-note"_qs);
+    QTRY_VERIFY(card->mapToScene(QPointF(0, card->height())).y() <= fab->mapToScene(QPointF(0, 0)).y());
 }
 
 QTEST_MAIN(TestHomeView)

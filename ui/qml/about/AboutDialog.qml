@@ -32,14 +32,9 @@ M3Dialog {
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     topPadding: 24
     onBackRequested: root.close()
+    onOpened: closeButton.forceActiveFocus(Qt.TabFocusReason)
 
-    // The popup's own item is the dialog a screen reader announces; QML reaches it only as the
-    // parent of the content.
-    Binding {
-        target: root.contentItem.parent
-        property: "Accessible.name"
-        value: root.accessibleTitle
-    }
+    spokenTitle: root.accessibleTitle
 
     actions: [
         TextButton {
@@ -48,6 +43,7 @@ M3Dialog {
             onClicked: licencePage.open()
         },
         TextButton {
+            id: closeButton
             objectName: "close-about"
             text: root.closeLabel
             onClicked: root.close()
@@ -73,6 +69,7 @@ M3Dialog {
             // Decided once the dialog has its size: while it opens, the content is briefly taller.
             policy: root.opened && scroller.contentHeight > scroller.height + 1 ? C.ScrollBar.AlwaysOn
                                                                                : C.ScrollBar.AsNeeded
+            Accessible.name: root.accessibleTitle
         }
 
         Column {
@@ -97,6 +94,8 @@ M3Dialog {
                 lineHeight: Theme.bodyMedium.lineHeight
                 lineHeightMode: Text.FixedHeight
                 color: Theme.onSurfaceVariant
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Item { width: 1; height: 12 }
             Text {
@@ -108,6 +107,8 @@ M3Dialog {
                 lineHeight: Theme.bodyMedium.lineHeight
                 lineHeightMode: Text.FixedHeight
                 color: Theme.onSurfaceVariant
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Item { width: 1; height: 8 }
             Text {
@@ -119,6 +120,8 @@ M3Dialog {
                 lineHeight: Theme.bodyMedium.lineHeight
                 lineHeightMode: Text.FixedHeight
                 color: Theme.onSurfaceVariant
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
     }

@@ -55,6 +55,8 @@ Row {
             lineHeight: Theme.bodyMedium.lineHeight
             lineHeightMode: Text.FixedHeight
             color: Theme.onSurfaceVariant
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Item {
             width: 1
@@ -72,6 +74,10 @@ Row {
             lineHeight: Theme.bodySmall.lineHeight
             lineHeightMode: Text.FixedHeight
             color: Theme.onSurfaceVariant
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            // An empty legal line keeps its room on screen but says nothing.
+            Accessible.ignored: text.length === 0
         }
     }
 }

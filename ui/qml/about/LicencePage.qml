@@ -53,8 +53,9 @@ T.Popup {
         value: root.pageTitle
     }
 
+    // The same background as every other screen of the app.
     background: Rectangle {
-        color: Theme.surface
+        color: Theme.background
     }
 
     contentItem: FocusScope {
@@ -141,7 +142,9 @@ T.Popup {
             // still at its top, it stays in view.
             onTopMarginChanged: list.showTop()
             onCountChanged: if (list.count > 0 && !list.moving) list.showTop()
-            C.ScrollBar.vertical: C.ScrollBar {}
+            C.ScrollBar.vertical: C.ScrollBar {
+                Accessible.name: root.pageTitle
+            }
 
             delegate: Text {
                 id: row
@@ -166,6 +169,8 @@ T.Popup {
                      : row.isHeading ? Theme.onSurface : Theme.onSurfaceVariant
                 Accessible.role: row.isHeading ? Accessible.Heading : Accessible.StaticText
                 Accessible.name: row.text
+                // A blank line between paragraphs is room on screen, not something to read.
+                Accessible.ignored: row.text.trim().length === 0
             }
         }
 

@@ -24,6 +24,9 @@ Item {
         lineHeightMode: Text.FixedHeight
         wrapMode: Text.Wrap
         color: Theme.error
+        Accessible.role: Accessible.StaticText
+        Accessible.name: message.text
+        Accessible.ignored: message.text.length === 0
     }
     Text {
         id: counter
@@ -35,5 +38,8 @@ Item {
         lineHeight: Theme.bodySmall.lineHeight
         lineHeightMode: Text.FixedHeight
         color: root.enabled ? Theme.onSurfaceVariant : Theme.disabledContent
+        Accessible.role: Accessible.StaticText
+        Accessible.name: counter.text
+        Accessible.ignored: counter.text.length === 0
     }
 }

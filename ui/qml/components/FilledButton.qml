@@ -18,6 +18,16 @@ T.Button {
     font: Theme.labelLarge.font
     Accessible.name: text
 
+    // Enter presses a focused button as Space does, as on every other button of the app.
+    Keys.onReturnPressed: (event) => root.activateFromKeyboard(event)
+    Keys.onEnterPressed: (event) => root.activateFromKeyboard(event)
+
+    function activateFromKeyboard(event: var) {
+        event.accepted = true;
+        if (!event.isAutoRepeat && root.enabled)
+            root.clicked();
+    }
+
     contentItem: Item {
         id: content
         readonly property color foreground: root.enabled ? Theme.onPrimary : Theme.disabledContent

@@ -12,6 +12,8 @@ T.Dialog {
 
     // The buttons, left to right.
     property list<Item> actions
+    // What a screen reader calls the dialog.
+    property string spokenTitle: root.title
 
     signal backRequested()
 
@@ -96,6 +98,14 @@ T.Dialog {
             spacing: 8
             children: root.actions
         }
+    }
+
+    // The popup's own item is the dialog a screen reader announces; QML reaches it only as the
+    // parent of the content. Naming it also makes it accessible before a reader has asked.
+    Binding {
+        target: root.contentItem ? root.contentItem.parent : null
+        property: "Accessible.name"
+        value: root.spokenTitle
     }
 
     T.Overlay.modal: Rectangle {

@@ -39,6 +39,7 @@ OutlinedMultiLineField {
             x: root.area.width + 16 - width - 2
             height: scroller.height
             policy: scroller.interactive ? C.ScrollBar.AsNeeded : C.ScrollBar.AlwaysOff
+            Accessible.name: root.label
         }
 
         TextEdit {
@@ -59,6 +60,11 @@ OutlinedMultiLineField {
             Accessible.role: Accessible.EditableText
             Accessible.multiLine: true
             Accessible.name: root.label
+            Accessible.description: root.errorText.length > 0 ? root.errorText : root.hint
+
+            // The text a screen reader last heard of, to tell it what each change removed and
+            // added.
+            property string spokenText
 
             // In a form, Tab moves on to the next control as in every other field; a note body
             // has no use for tab characters typed by hand (a pasted one is kept).
@@ -72,6 +78,10 @@ OutlinedMultiLineField {
             }
 
             onCursorRectangleChanged: scroller.showRectangle(cursorRectangle)
+            onTextChanged: {
+                if (input.activeFocus) AccessibleText.changed(input, input.spokenText, input.text);
+                input.spokenText = input.text;
+            }
 
             TextContextMenu {
                 target: input

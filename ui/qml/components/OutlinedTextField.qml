@@ -26,6 +26,8 @@ FocusScope {
     readonly property int count: limiter.count
 
     signal edited(string text)
+    // Down without Shift, Ctrl, Alt or Meta, for an owner that moves on from the field with it.
+    signal downPressed()
     // What the field shows, the syllable being composed included, whenever that changes.
     signal shownTextChanged(string text)
 
@@ -88,9 +90,24 @@ FocusScope {
             inputMethodHints: root.inputMethodHints
             Accessible.role: Accessible.EditableText
             Accessible.name: root.accessibleName
+            // The message of a failed check, else the hint that shows while the field is empty.
+            Accessible.description: root.errorText.length > 0 ? root.errorText : root.hint
+
+            // The text a screen reader last heard of, to tell it what each change removed and added.
+            property string spokenText
+
+            // Taken before the input sees the key: under IBus the key comes back from the input
+            // method with modifier bits that make the input keep it for itself.
+            Keys.onDownPressed: (event) => {
+                const held = Qt.ShiftModifier | Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier;
+                event.accepted = (event.modifiers & held) === 0;
+                if (event.accepted) root.downPressed();
+            }
 
             onDisplayTextChanged: root.shownTextChanged(displayText)
             onTextChanged: {
+                if (input.activeFocus) AccessibleText.changed(input, input.spokenText, input.text);
+                input.spokenText = input.text;
                 // Hands the text to the limiter first; a cut re-enters here with the shorter text.
                 limiter.text = text;
                 if (text === limiter.text && text !== root.text)

@@ -3,8 +3,8 @@ import QtQuick
 import QtQuick.Templates as T
 import Quillmere
 
-// The one place transient messages appear: a snack bar at the bottom centre of the window, above
-// everything else, dialogs included. show() replaces whatever message is showing; each message
+// The one place transient messages appear: a snack bar at the bottom centre of the window. The
+// messages belong to the home screen, so the bar lies beneath any open dialog or menu. show() replaces whatever message is showing; each message
 // leaves by itself after `duration` milliseconds. It never takes the keyboard focus; screen
 // readers hear each message as an alert.
 T.Popup {
@@ -27,7 +27,8 @@ T.Popup {
     parent: T.Overlay.overlay
     x: parent ? Math.round((parent.width - width) / 2) : 0
     y: parent ? parent.height - height - bottomMargin : 0
-    z: 1000
+    // Below every other popup, whose z is 0.
+    z: -1
     bottomMargin: 24
     width: parent ? Math.min(600, implicitWidth, parent.width - 32) : implicitWidth
     padding: 0

@@ -14,6 +14,16 @@ T.Button {
     font: Theme.labelLarge.font
     Accessible.name: text
 
+    // Enter presses a focused button as Space does, as on every other button of the app.
+    Keys.onReturnPressed: (event) => root.activateFromKeyboard(event)
+    Keys.onEnterPressed: (event) => root.activateFromKeyboard(event)
+
+    function activateFromKeyboard(event: var) {
+        event.accepted = true;
+        if (!event.isAutoRepeat && root.enabled)
+            root.clicked();
+    }
+
     contentItem: Text {
         text: root.text
         font: root.font

@@ -17,6 +17,7 @@ Item {
     readonly property string copyLabel: "Copy"
     readonly property string pasteLabel: "Paste"
     readonly property string selectAllLabel: "Select All"
+    readonly property string menuTitle: "Edit"
 
     // Whether the text could be edited when the menu opened.
     property bool editable: false
@@ -44,6 +45,7 @@ Item {
     M3Menu {
         id: menu
         objectName: "text-menu"
+        title: root.menuTitle
 
         M3MenuItem {
             objectName: "text-cut"

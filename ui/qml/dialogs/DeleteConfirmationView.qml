@@ -14,15 +14,16 @@ M3Dialog {
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     onBackRequested: root.confirmation.requestBack()
     onClosed: root.confirmation.dismiss()
-    onOpened: deleteButton.forceActiveFocus()
+    // On the harmless answer: Delete then Space or Enter must not delete a note.
+    onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
 
     actions: [
         TextButton {
+            id: cancelButton
             text: root.confirmation.cancelLabel
             onClicked: root.confirmation.dismiss()
         },
         FilledButton {
-            id: deleteButton
             objectName: "confirm-delete"
             text: root.confirmation.deleteLabel
             onClicked: root.confirmation.confirm()

@@ -14,6 +14,7 @@ M3Dialog {
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     onBackRequested: root.dialog.requestBack()
     onClosed: root.dialog.cancel()
+    onOpened: copyButton.forceActiveFocus(Qt.TabFocusReason)
 
     actions: [
         TextButton {
@@ -21,6 +22,7 @@ M3Dialog {
             onClicked: root.dialog.cancel()
         },
         FilledButton {
+            id: copyButton
             objectName: "copy-export"
             text: root.dialog.copyLabel
             glyph: Icons.contentCopy

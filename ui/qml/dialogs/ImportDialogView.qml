@@ -12,9 +12,20 @@ M3Dialog {
 
     title: root.dialog.heading
     onBackRequested: root.dialog.requestBack()
+    // The paste field does not take the focus when the dialog opens; the harmless button does.
+    onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
+
+    // A document that is refused, or an import that could not be saved, is said aloud, and the
+    // focus goes to the field that holds the text once it takes input again.
+    function reportError() {
+        if (root.dialog.saving || root.dialog.error.length === 0) return;
+        field.takeFocus();
+        announcer.say(root.dialog.error);
+    }
 
     actions: [
         TextButton {
+            id: cancelButton
             objectName: "cancel-import"
             text: root.dialog.cancelLabel
             enabled: !root.dialog.saving
@@ -28,6 +39,9 @@ M3Dialog {
                 // The syllable still being composed belongs to the text being saved.
                 Composition.commitPending();
                 root.dialog._import();
+                // A refused document is known before the call returns, and the same message
+                // twice is still news.
+                if (!root.dialog.saving) root.reportError();
             }
         }
     ]
@@ -36,6 +50,9 @@ M3Dialog {
         target: root.dialog
         function onClosed() {
             root.close();
+        }
+        function onSavingChanged() {
+            if (!root.dialog.saving) Qt.callLater(root.reportError);
         }
     }
 
@@ -48,7 +65,15 @@ M3Dialog {
         contentHeight: form.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        C.ScrollBar.vertical: C.ScrollBar {}
+        C.ScrollBar.vertical: C.ScrollBar {
+            Accessible.name: root.dialog.heading
+        }
+
+        // Inside the scrolling content, where it takes no room: the dialog sizes itself by its
+        // content's one child.
+        Announcer {
+            id: announcer
+        }
 
         Column {
             id: form
@@ -63,12 +88,15 @@ M3Dialog {
                 lineHeight: Theme.bodyMedium.lineHeight
                 lineHeightMode: Text.FixedHeight
                 color: Theme.onSurfaceVariant
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
             Column {
                 width: form.width
                 spacing: 4
 
                 DocumentField {
+                    id: field
                     width: form.width
                     identifier: "import-json"
                     label: root.dialog.fieldLabel
@@ -91,6 +119,8 @@ M3Dialog {
                     lineHeight: Theme.bodyMedium.lineHeight
                     lineHeightMode: Text.FixedHeight
                     color: Theme.error
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
         }

@@ -14,6 +14,21 @@ M3Dialog {
     onBackRequested: root.editor.requestBack()
     onOpened: titleField.takeFocus()
 
+    // A save that fails is said aloud, and the focus goes to where the user can mend it: the first
+    // field whose check failed, else the title once the fields take input again.
+    function reportChecks() {
+        const messages = [root.editor.titleError, root.editor.urlError].filter((m) => m.length > 0);
+        if (messages.length === 0) return;
+        if (root.editor.titleError.length > 0) titleField.takeFocus();
+        else urlField.takeFocus();
+        announcer.say(messages.join(" "));
+    }
+    function reportFailure() {
+        if (root.editor.saving || root.editor.error.length === 0) return;
+        titleField.takeFocus();
+        announcer.say(root.editor.error);
+    }
+
     actions: [
         TextButton {
             objectName: "cancel-note"
@@ -29,6 +44,9 @@ M3Dialog {
                 // The syllable still being composed belongs to the text being saved.
                 Composition.commitPending();
                 root.editor._save();
+                // The checks run before the save returns; a save that passed them is reported
+                // when it ends.
+                if (!root.editor.saving) root.reportChecks();
             }
         }
     ]
@@ -37,6 +55,9 @@ M3Dialog {
         target: root.editor
         function onClosed() {
             root.close();
+        }
+        function onErrorChanged() {
+            Qt.callLater(root.reportFailure);
         }
     }
 
@@ -49,7 +70,15 @@ M3Dialog {
         contentHeight: form.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        C.ScrollBar.vertical: C.ScrollBar {}
+        C.ScrollBar.vertical: C.ScrollBar {
+            Accessible.name: root.editor.heading
+        }
+
+        // Inside the scrolling content, where it takes no room: the dialog sizes itself by its
+        // content's one child.
+        Announcer {
+            id: announcer
+        }
 
         Column {
             id: form
@@ -81,6 +110,7 @@ M3Dialog {
                 onEdited: (text) => root.editor.body = text
             }
             OutlinedTextField {
+                id: urlField
                 width: form.width
                 identifier: "note-url"
                 label: root.editor.urlLabel
@@ -103,6 +133,8 @@ M3Dialog {
                 lineHeight: Theme.bodyMedium.lineHeight
                 lineHeightMode: Text.FixedHeight
                 color: Theme.error
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
     }

@@ -32,10 +32,14 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         glyph: Icons.moreVert
         toolTip: "메뉴"
-        onClicked: menu.open()
+        // A press from the keyboard opens the menu on its first item, so that the arrow keys and a
+        // screen reader start there. A click leaves the focus where it was (the button takes none
+        // from the mouse), so the button has it only when the keyboard brought it there.
+        onClicked: menuButton.activeFocus ? menu.openFromKeyboard() : menu.open()
 
         M3Menu {
             id: menu
+            title: menuButton.toolTip
             y: menuButton.height
             x: menuButton.width - width
 

@@ -17,6 +17,39 @@ Item {
         search.takeFocus();
     }
 
+    // Where the keyboard starts once the notes are read: the search, or the retry button when they
+    // could not be read.
+    function focusStart() {
+        if (root.dialogOpen) return;
+        if (mainView.visible) search.takeFocus();
+        else if (retry.visible) retry.forceActiveFocus(Qt.TabFocusReason);
+    }
+
+    Component.onCompleted: if (!root.state.loading) root.focusStart()
+    Connections {
+        target: root.state
+        function onLoadingChanged() {
+            if (!root.state.loading) Qt.callLater(root.focusStart);
+        }
+        function onQueryChanged() {
+            resultsPause.restart();
+        }
+    }
+
+    // The list changes silently as the search is typed; once typing pauses, the result is said.
+    Timer {
+        id: resultsPause
+        interval: 800
+        onTriggered: {
+            if (!search.input.activeFocus) return;
+            results.say(list.count === 0 ? root.state.emptyText + " " + root.state.countText
+                                         : root.state.countText);
+        }
+    }
+    Announcer {
+        id: results
+    }
+
     Item {
         id: frame
         width: Math.min(root.width, 900)
@@ -51,6 +84,7 @@ Item {
                 Accessible.name: text
             }
             FilledButton {
+                id: retry
                 objectName: "retry-load"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "다시 읽기"
@@ -103,7 +137,7 @@ Item {
                 onEdited: (text) => root.state.query = text
                 // The list follows each keystroke: a syllable being composed counts as shown.
                 onShownTextChanged: (text) => root.state.query = text
-                Keys.onDownPressed: list.focusCard(0)
+                onDownPressed: list.focusCard(0)
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -150,7 +184,12 @@ Item {
                     visible: count > 0
                     boundsBehavior: Flickable.StopAtBounds
                     keyNavigationEnabled: false
+                    // One Tab stop for the whole list, as in a native list view: the current card is
+                    // the only card in the Tab order, and the arrow keys move between cards.
                     activeFocusOnTab: false
+                    // A list filled after it was made starts with no current card; the Tab stop
+                    // needs one.
+                    onCountChanged: if (currentIndex < 0 && count > 0) currentIndex = 0
                     // Cards that scroll or are searched out of view are kept and given the next
                     // note that comes into view, rather than made again (see NoteCard.pooled).
                     reuseItems: true
@@ -162,6 +201,7 @@ Item {
                         x: list.x + list.width + 4
                         y: list.y
                         height: list.height
+                        Accessible.name: list.Accessible.name
                     }
                     // Room below the last card, so that scrolled to the end it clears the
                     // floating button.
@@ -169,11 +209,14 @@ Item {
 
                     function focusCard(index: int) {
                         if (index < 0 || index >= count) return;
-                        currentIndex = index;
                         positionViewAtIndex(index, ListView.Contain);
                         const card = itemAtIndex(index);
                         if (!card) return;
+                        reveal(card);
                         card.forceActiveFocus(Qt.TabFocusReason);
+                        // Only now: the card left is no longer the Tab stop, which Qt refuses
+                        // while it still has the focus.
+                        currentIndex = index;
                         // From one card to the next the focus arrives with "other" as its reason,
                         // whatever reason is given here; the focus ring shows for a keyboard focus
                         // only, so say that it is one.
@@ -196,9 +239,20 @@ Item {
                         Keys.onDownPressed: list.focusCard(card.index + 1)
                         Keys.onReturnPressed: root.state.editNote(card.noteId)
                         Keys.onEnterPressed: root.state.editNote(card.noteId)
+                        // The list's one Tab stop; a card kept aside for reuse is never one.
+                        activeFocusOnTab: card.ListView.isCurrentItem && !card.pooled
+                        onActiveFocusChanged: if (activeFocus) list.reveal(card)
                     }
 
                     Keys.onDownPressed: focusCard(0)
+
+                    // Brings a card fully into view. Contain ignores the bottom margin, and the
+                    // floating button covers that strip, so the card is lifted above it too.
+                    function reveal(card: Item) {
+                        positionViewAtIndex(card.index, ListView.Contain);
+                        const hidden = card.y + card.height - (contentY + height - bottomMargin);
+                        if (hidden > 0) contentY += Math.min(hidden, card.y - contentY);
+                    }
                 }
 
                 Text {

@@ -25,10 +25,29 @@ T.AbstractButton {
     objectName: root.pooled ? "" : "note-" + root.noteId
     implicitHeight: content.implicitHeight + 32
     padding: 16
-    focusPolicy: Qt.TabFocus
+    // The list is one Tab stop and the arrow keys move between its cards: HomeView makes only the
+    // current card a Tab stop.
     Accessible.role: Accessible.Button
     Accessible.name: root.title
-    Accessible.description: root.dateLabel
+    Accessible.description: root.spokenDetails()
+    // A card kept aside for reuse is off screen and holds a note that is not listed.
+    Accessible.ignored: root.pooled
+
+    // The body as the card shows it (cut after its third line), the link and the date, one a line.
+    function spokenDetails(): string {
+        const lines = [];
+        if (bodyText.visible) {
+            let shown = root.body;
+            if (bodyText.truncated) {
+                const end = bodyText.positionAt(bodyText.width, bodyText.height - 1);
+                shown = root.body.slice(0, Math.max(0, end)).trimEnd() + "…";
+            }
+            lines.push(shown);
+        }
+        if (root.url.length > 0) lines.push(root.url);
+        lines.push(root.dateLabel);
+        return lines.join("\n");
+    }
 
     Keys.onDeletePressed: if (root.enabled) root.deleteRequested()
 
@@ -72,6 +91,7 @@ T.AbstractButton {
                 color: !root.enabled ? Theme.disabledContent : root.untitled ? Theme.onSurfaceVariant : Theme.onSurface
             }
             Text {
+                id: bodyText
                 width: texts.width
                 visible: root.body.length > 0
                 text: root.body
@@ -112,6 +132,11 @@ T.AbstractButton {
             objectName: root.pooled ? "" : "delete-" + root.noteId
             glyph: Icons.deleteOutline
             toolTip: "메모 삭제"
+            // Which note it deletes, for whoever cannot see the card beside it.
+            Accessible.name: toolTip + ": " + root.title
+            Accessible.ignored: root.pooled
+            // Reached with the Delete key on its card rather than as a Tab stop of its own.
+            focusPolicy: Qt.NoFocus
             enabled: root.enabled
             onClicked: root.deleteRequested()
         }

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The installed program as a screen reader and a keyboard user meet it, over the desktop's real
+# accessibility bus (AT-SPI), in a private X and D-Bus session:
+#   tools/check-accessibility.sh build-dir [none|ibus|fcitx5 ...]
+# Installs the build into a staging folder, stores a collection of 1,000 notes, and for each input
+# method (all three by default) starts the accessibility bus and the program, then runs
+# tools/accessibility-walk.py, which reads every screen's tree and walks the screens with the
+# keyboard, reading the focused object over the bus after each key.
+set -euo pipefail
+build=$(cd "${1:?usage: check-accessibility.sh build-dir [none|ibus|fcitx5 ...]}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+shift
+methods=("$@")
+[ ${#methods[@]} -gt 0 ] || methods=(none ibus fcitx5)
+
+if [ -z "${QUILLMERE_IN_SESSION:-}" ]; then
+    [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "check-accessibility: at-spi2-core is missing (tools/install-deps.sh installs it)" >&2; exit 2; }
+    /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
+        { echo "check-accessibility: gir1.2-atspi-2.0 is missing (tools/install-deps.sh installs it)" >&2; exit 2; }
+    stage=$(mktemp -d)
+    trap 'rm -rf "$stage"' EXIT
+    cmake --install "$build" --prefix "$stage" >/dev/null
+    status=0
+    for method in "${methods[@]}"; do
+        echo "== $method"
+        QUILLMERE_IN_SESSION=1 "$here/desktop-session.sh" "$method" "$0" "$build" "$method" "$stage" || status=1
+    done
+    exit $status
+fi
+
+method=$1
+stage=$2
+config=$XDG_CONFIG_HOME/Quillmere
+mkdir -p "$config"
+chmod 700 "$config"
+# 1,000 notes, the newest first by their ids' numbers; some with links, one without a title.
+/usr/bin/python3 - "$config/preferences.json" <<'PY'
+import json, sys
+notes = []
+for i in range(1000):
+    note = {"id": f"n{i:04d}", "title": f"메모 {i}", "body": "회의 자료 정리 " * (i % 7 + 1),
+            "updatedAt": f"2024-01-01T{i // 3600:02d}:{i // 60 % 60:02d}:{i % 60:02d}.000Z"}
+    if i % 3 == 0:
+        note["url"] = f"https://example.com/{i}"
+    notes.append(note)
+notes[998]["title"] = ""
+doc = json.dumps({"schemaVersion": 1, "notes": notes}, ensure_ascii=False, separators=(",", ":"))
+with open(sys.argv[1], "w", encoding="utf-8") as f:
+    json.dump({"preferences/quillmere.schema1": doc}, f, ensure_ascii=False, indent=4)
+PY
+chmod 600 "$config/preferences.json"
+
+# The accessibility bus of this session, as a desktop starts it for a screen reader.
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$HOME/at-spi.log" 2>&1 &
+bus=$!
+for _ in $(seq 50); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
+    sleep 0.1
+done
+status=0
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$stage/bin/quillmere" >"$HOME/program.log" 2>&1 &
+program=$!
+/usr/bin/python3 "$here/accessibility-walk.py" "$method" "$program" || status=$?
+kill -TERM "$program" 2>/dev/null || true
+wait "$program" 2>/dev/null || true
+kill "$bus" 2>/dev/null || true
+wait "$bus" 2>/dev/null || true
+if [ "$status" -ne 0 ]; then
+    echo "check-accessibility: the program's output:" >&2
+    tail -n 20 "$HOME/program.log" >&2
+fi
+exit $status

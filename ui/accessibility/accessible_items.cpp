@@ -1,0 +1,172 @@
+#include "accessible_items.h"
+
+#include <QAccessible>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <QtQuick/private/qaccessiblequickitem_p.h>
+#include <QtQuick/private/qaccessiblequickview_p.h>
+#include <QtQuick/private/qquickitem_p.h>
+#include <QtQuickTemplates2/private/qquickmenu_p.h>
+#include <QtQuickTemplates2/private/qquickoverlay_p.h>
+#include <QtQuickTemplates2/private/qquickpopup_p.h>
+#include <QtQuickTemplates2/private/qquickpopupitem_p_p.h>
+
+#include <algorithm>
+
+namespace ui {
+namespace {
+
+QQuickPopup *popupOf(QQuickItem *item) {
+    if (!item || !item->inherits("QQuickPopupItem")) return nullptr;
+    return static_cast<QQuickPopupItemPrivate *>(QQuickItemPrivate::get(item))->popup;
+}
+
+// A popup that keeps the user inside it until it closes: a modal dialog or page, or a menu (which
+// closes on a click outside rather than letting it through).
+bool holdsTheUser(const QQuickPopup *popup) {
+    return popup && popup->isVisible() && (popup->isModal() || qobject_cast<const QQuickMenu *>(popup));
+}
+
+class AccessibleItem : public QAccessibleQuickItem {
+public:
+    explicit AccessibleItem(QQuickItem *item)
+        : QAccessibleQuickItem(item) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleQuickItem::state();
+        if (!item()->isEnabled()) state.disabled = true;
+        // Qt marks every text item with a text interface editable, read-only ones included.
+        if (state.readOnly) state.editable = false;
+        if (const QQuickPopup *popup = popupOf(item())) state.modal = popup->isModal();
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleQuickItem::actionNames();
+        if (!item()->isEnabled()) {
+            names.removeAll(pressAction());
+            names.removeAll(toggleAction());
+        } else if (role() == QAccessible::MenuItem && !names.contains(pressAction())) {
+            names.prepend(pressAction());
+        }
+        return names;
+    }
+
+    void doAction(const QString &name) override {
+        if (!item()->isEnabled()) return;
+        QAccessibleQuickItem::doAction(name);
+    }
+
+    QAccessibleInterface *child(int index) const override {
+        if (role() != QAccessible::List) return QAccessibleQuickItem::child(index);
+        return shownOrder().value(index);
+    }
+
+    int childCount() const override {
+        if (role() != QAccessible::List) return QAccessibleQuickItem::childCount();
+        return int(shownOrder().size());
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        if (role() != QAccessible::List) return QAccessibleQuickItem::indexOfChild(child);
+        return int(shownOrder().indexOf(const_cast<QAccessibleInterface *>(child)));
+    }
+
+    int characterCount() const override {
+        return isLabel() ? int(labelText().size()) : QAccessibleQuickItem::characterCount();
+    }
+
+    QString text(int startOffset, int endOffset) const override {
+        if (!isLabel()) return QAccessibleQuickItem::text(startOffset, endOffset);
+        return labelText().mid(startOffset, endOffset - startOffset);
+    }
+
+    using QAccessibleQuickItem::text;
+
+private:
+    [[nodiscard]] bool isLabel() const {
+        const QAccessible::Role r = role();
+        return (r == QAccessible::StaticText || r == QAccessible::Heading || r == QAccessible::AlertMessage ||
+                r == QAccessible::Notification) &&
+               item()->inherits("QQuickText");
+    }
+
+    [[nodiscard]] QString labelText() const { return item()->property("text").toString(); }
+
+    [[nodiscard]] QList<QAccessibleInterface *> shownOrder() const {
+        QList<QAccessibleInterface *> children;
+        const int count = QAccessibleQuickItem::childCount();
+        for (int i = 0; i < count; ++i) {
+            QAccessibleInterface *c = QAccessibleQuickItem::child(i);
+            // A view keeps items it released, hidden from drawing but still its children, and
+            // holding whatever they showed last.
+            auto *childItem = c ? qobject_cast<QQuickItem *>(c->object()) : nullptr;
+            if (childItem && QQuickItemPrivate::get(childItem)->culled) continue;
+            if (c) children.append(c);
+        }
+        std::stable_sort(children.begin(), children.end(),
+                         [](QAccessibleInterface *a, QAccessibleInterface *b) {
+                             const QRect ra = a->rect();
+                             const QRect rb = b->rect();
+                             return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
+                         });
+        return children;
+    }
+};
+
+class AccessibleWindow : public QAccessibleQuickWindow {
+public:
+    explicit AccessibleWindow(QQuickWindow *window)
+        : QAccessibleQuickWindow(window) {}
+
+    int childCount() const override { return holder() ? 1 : QAccessibleQuickWindow::childCount(); }
+
+    QAccessibleInterface *child(int index) const override {
+        if (QQuickPopup *popup = holder())
+            return index == 0 ? QAccessible::queryAccessibleInterface(popup->popupItem()) : nullptr;
+        return QAccessibleQuickWindow::child(index);
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        if (QQuickPopup *popup = holder()) return child && child->object() == popup->popupItem() ? 0 : -1;
+        return QAccessibleQuickWindow::indexOfChild(child);
+    }
+
+private:
+    // The topmost popup that holds the user, if one is open.
+    [[nodiscard]] QQuickPopup *holder() const {
+        auto *window = qobject_cast<QQuickWindow *>(object());
+        QQuickOverlay *overlay = window ? QQuickOverlay::overlay(window) : nullptr;
+        if (!overlay) return nullptr;
+        // Topmost first: by z, then the one opened last (its item was added to the overlay last).
+        QList<QQuickItem *> items = overlay->childItems();
+        std::reverse(items.begin(), items.end());
+        std::stable_sort(items.begin(), items.end(),
+                         [](const QQuickItem *a, const QQuickItem *b) { return a->z() > b->z(); });
+        for (QQuickItem *item : items) {
+            QQuickPopup *popup = popupOf(item);
+            if (holdsTheUser(popup)) return popup;
+        }
+        return nullptr;
+    }
+};
+
+QAccessibleInterface *accessibleFactory(const QString &, QObject *object) {
+    if (!object) return nullptr;
+    if (auto *window = qobject_cast<QQuickWindow *>(object)) return new AccessibleWindow(window);
+    if (!object->isQuickItemType()) return nullptr;
+    auto *item = static_cast<QQuickItem *>(object);
+    if (!QQuickItemPrivate::get(item)->isAccessible) return nullptr;
+    return new AccessibleItem(item);
+}
+
+} // namespace
+
+void installAccessibleItems() {
+    // Qt Quick installs its own factory when its library loads; the factory installed last is asked
+    // first.
+    QAccessible::installFactory(accessibleFactory);
+}
+
+} // namespace ui

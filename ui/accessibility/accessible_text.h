@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QQuickItem>
+#include <QString>
+#include <QtQmlIntegration>
+
+namespace ui {
+
+// Text-changed events for the app's text fields. Qt 6.4's own fields tell a screen reader only
+// that the cursor moved, so it cannot echo a syllable that was just committed or a word that was
+// deleted; a field calls changed() with its text before and after each change, and the reader gets
+// the part removed and the part inserted.
+class AccessibleText : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE static void changed(QQuickItem *item, const QString &before, const QString &after);
+
+    // What a change did: the text removed and the text inserted, both at `position`.
+    struct Change {
+        qsizetype position = 0;
+        QString removed;
+        QString inserted;
+        bool operator==(const Change &) const = default;
+    };
+    [[nodiscard]] static Change difference(const QString &before, const QString &after);
+};
+
+} // namespace ui
