@@ -259,11 +259,8 @@ def labels_have_text(root, what):
     check(not bad, f"{what}: each label's text is its words ({bad[:5]})")
 
 
-def scroll_bars_named(root, what, except_long_text=False):
-    # The export text's scroll bar belongs to the long-text view, which names its own parts.
+def scroll_bars_named(root, what):
     bad = [describe(a) for a in walk(root) if role(a) == "scroll bar" and not name(a)]
-    if except_long_text:
-        bad = bad[1:]
     check(not bad, f"{what}: every scroll bar has a name ({bad})")
 
 
@@ -302,14 +299,14 @@ def main_window_tree(first="메모 999"):
     return nodes
 
 
-def dialog_tree(expected_name, expected, what, modal=True, long_text=False):
+def dialog_tree(expected_name, expected, what, modal=True):
     popup = only_child_is_dialog("dialog", expected_name, modal)
     if popup is None:
         return None
     reads_in_order(popup, expected, what)
     no_nameless_labels(popup, what)
     labels_have_text(popup, what)
-    scroll_bars_named(popup, what, long_text)
+    scroll_bars_named(popup, what)
     return popup
 
 
@@ -488,8 +485,7 @@ def export_walk():
     if FULL:
         popup = dialog_tree("JSON 내보내기", [("heading", "JSON 내보내기"),
                                            ("label", "복사한 JSON을 파일로 보관하거나 다른 기기에서 가져올 수 있습니다."),
-                                           ("push button", "닫기"), ("push button", "복사")], "the export dialog",
-                            long_text=True)
+                                           ("push button", "닫기"), ("push button", "복사")], "the export dialog")
         if popup is not None:
             texts = [a for a in walk(popup) if role(a) == "text"]
             check(bool(texts) and all(has(t, S.READ_ONLY) and not has(t, S.EDITABLE) for t in texts),

@@ -30,6 +30,8 @@ OutlinedMultiLineField {
         Accessible.role: Accessible.EditableText
         Accessible.multiLine: true
         Accessible.name: root.label
+        // The message of a failed check, else the hint that shows while the field is empty.
+        Accessible.description: root.errorText.length > 0 ? root.errorText : root.hint
 
         // In a form, Tab moves on to the next control as in every other field.
         Keys.onTabPressed: (event) => {

@@ -11,6 +11,8 @@ C.ScrollBar {
     required property DocumentView view
 
     orientation: Qt.Vertical
+    // Named after the text it scrolls.
+    Accessible.name: root.view.Accessible.name
     size: root.view.contentHeight > 0 ? Math.min(1, root.view.height / root.view.contentHeight) : 1
     policy: root.view.contentHeight > root.view.height + 0.5 ? C.ScrollBar.AsNeeded : C.ScrollBar.AlwaysOff
     active: hovered || pressed || scrolled.running
