@@ -50,6 +50,18 @@ notes::Note existingNote() {
                               QStringLiteral("https://example.com/meetings/weekly"));
 }
 
+// The import dialog open with the whole Korean collection pasted, the cursor in its middle.
+void pasteWholeCollection(Gallery &g) {
+    auto *dialog = new ui::ImportDialog([&g](notes::NoteList) { return g.gate.wait(); });
+    g.controller.reset(dialog);
+    g.open(QStringLiteral("ImportDialogView"), QStringLiteral("dialog"), dialog);
+    QQuickItem *field = g.item("import-json");
+    g.harness.click(field);
+    const QString document = fixtures::koreanDocument();
+    g.harness.paste(document);
+    field->setProperty("cursorPosition", int(document.size() / 2));
+}
+
 const std::map<std::string, std::function<void(Gallery &)>> states = {
     {"editor-new", [](Gallery &g) { g.editor(std::nullopt); }},
     {"editor-editing",
@@ -89,14 +101,7 @@ const std::map<std::string, std::function<void(Gallery &)>> states = {
     // A whole collection pasted, then a stretch in the middle selected with the keyboard.
     {"import-large",
      [](Gallery &g) {
-         auto *dialog = new ui::ImportDialog([&g](notes::NoteList) { return g.gate.wait(); });
-         g.controller.reset(dialog);
-         g.open(QStringLiteral("ImportDialogView"), QStringLiteral("dialog"), dialog);
-         QQuickItem *field = g.item("import-json");
-         g.harness.click(field);
-         const QString document = fixtures::koreanDocument();
-         g.harness.paste(document);
-         field->setProperty("cursorPosition", int(document.size() / 2));
+         pasteWholeCollection(g);
          for (int i = 0; i < 3; ++i)
              g.harness.key(Qt::Key_Down, Qt::ShiftModifier);
          g.harness.key(Qt::Key_End, Qt::ShiftModifier);
@@ -105,14 +110,7 @@ const std::map<std::string, std::function<void(Gallery &)>> states = {
     // lines around the typing stay full, as in the text given whole.
     {"import-typed",
      [](Gallery &g) {
-         auto *dialog = new ui::ImportDialog([&g](notes::NoteList) { return g.gate.wait(); });
-         g.controller.reset(dialog);
-         g.open(QStringLiteral("ImportDialogView"), QStringLiteral("dialog"), dialog);
-         QQuickItem *field = g.item("import-json");
-         g.harness.click(field);
-         const QString document = fixtures::koreanDocument();
-         g.harness.paste(document);
-         field->setProperty("cursorPosition", int(document.size() / 2));
+         pasteWholeCollection(g);
          for (int i = 0; i < 400; ++i)
              g.harness.type(i % 8 == 7 ? QStringLiteral(" ") : QStringLiteral("가"));
      }},
