@@ -57,14 +57,20 @@ bool standsAlone(QChar c) {
 // A line may break between `before` and `after` (after a space, between two Hangul syllables or
 // two ideographs), by the Unicode line breaking rules.
 bool opensLine(QChar before, QChar after) {
-    if (!standsAlone(after) || after == u' ') return false;
-    if (before == u' ') return after.isLetterOrNumber();
-    return (isHangulSyllable(before) && isHangulSyllable(after)) || (isIdeograph(before) && isIdeograph(after));
+    // The comparisons first: this runs for a thousand places of every long paragraph.
+    if (before == u' ') return after != u' ' && after.isLetterOrNumber() && standsAlone(after);
+    if (isHangulSyllable(before)) return isHangulSyllable(after);
+    if (isIdeograph(before)) return isIdeograph(after);
+    return false;
 }
 
 // Two user-perceived characters meet between `before` and `after`.
 bool separatesCharacters(QChar before, QChar after) {
-    return standsAlone(after) && !before.isHighSurrogate() && before.unicode() != 0x200D && !isBreak(before);
+    if (before.isHighSurrogate() || before.unicode() == 0x200D || isBreak(before)) return false;
+    // Printable characters below the combining marks stand alone; the rest are looked up.
+    const char16_t u = after.unicode();
+    if ((u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u < 0x300)) return true;
+    return standsAlone(after);
 }
 
 // Whether the text just before `position` picks it out as a place to split: one in (mask + 1) of
@@ -238,7 +244,7 @@ qsizetype TextChunks::splitPoint(qsizetype start, qsizetype limit) const {
         if (opensLine(data[p - 1], data[p]) && picked(m_text, p, 15)) return p;
     }
     for (qsizetype p = start + preferredFrom; p <= limit && p < m_text.size(); ++p) {
-        if (separatesCharacters(data[p - 1], data[p]) && picked(m_text, p, 63)) return p;
+        if (picked(m_text, p, 63) && separatesCharacters(data[p - 1], data[p])) return p;
     }
     for (const auto type : {QTextBoundaryFinder::Line, QTextBoundaryFinder::Grapheme}) {
         const qsizetype windowStart = std::max(start + 1, limit - splitLookBack);
