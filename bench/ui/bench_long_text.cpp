@@ -599,7 +599,8 @@ void runLineQueries(benchmark::State &state, const Document &document, Look look
     const std::string row = document.name() + "/lineQuery/" + lookName(look);
     std::string error;
     ImportScreen *screen = filledScreen(document, look, false, row, error);
-    QAccessibleInterface *accessible = screen ? QAccessible::queryAccessibleInterface(screen->field) : nullptr;
+    QAccessibleInterface *accessible =
+        screen ? QAccessible::queryAccessibleInterface(screen->field) : nullptr;
     QAccessibleTextInterface *text = accessible ? accessible->textInterface() : nullptr;
     if (!text) {
         state.SkipWithError(error.empty() ? "the field has no text interface" : error.c_str());
@@ -654,7 +655,8 @@ void registerAll() {
                 const Document document{text, size};
                 const std::string name = document.name() + "/lineQuery/" + lookName(look);
                 benchmark::RegisterBenchmark(
-                    name.c_str(), [document, look](benchmark::State &state) { runLineQueries(state, document, look); })
+                    name.c_str(),
+                    [document, look](benchmark::State &state) { runLineQueries(state, document, look); })
                     ->Unit(benchmark::kMillisecond)
                     ->UseManualTime()
                     ->Iterations(look == Look::Before ? 3 : 20);

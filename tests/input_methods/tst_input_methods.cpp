@@ -328,7 +328,8 @@ void TestInputMethods::middleClickPastesThePrimarySelection() {
     QTest::qWait(300);
     QQuickItem *field = find(u"import-json"_qs);
     const QPoint centre = field->mapToGlobal(QPointF(field->width() / 2, field->height() / 2)).toPoint();
-    QVERIFY(xdotool({u"mousemove"_qs, QString::number(centre.x()), QString::number(centre.y()), u"click"_qs, u"2"_qs}));
+    QVERIFY(xdotool(
+        {u"mousemove"_qs, QString::number(centre.x()), QString::number(centre.y()), u"click"_qs, u"2"_qs}));
     QTRY_COMPARE(field->property("text").toString(), selected);
 }
 

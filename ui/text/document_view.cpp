@@ -2,11 +2,11 @@
 
 #include "document_view_accessible.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QCursor>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QAccessible>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -305,7 +305,8 @@ QRectF DocumentView::characterRectangle(int position) {
 
 // The one way the text changes from inside: records the edit for undo (or, while listeners hear
 // of an edit, adds it to that edit) and tells the listeners once the view is consistent again.
-void DocumentView::replace(qsizetype start, qsizetype end, const QString &inserted, Caret caret, Merge joins) {
+void DocumentView::replace(qsizetype start, qsizetype end, const QString &inserted, Caret caret,
+                           Merge joins) {
     if (start == end && inserted.isEmpty()) return;
     Step step{start, m_text.mid(start, end - start), inserted};
     const bool attaches = m_openEdit >= 0 && m_openEdit < qsizetype(m_history.size());
@@ -328,7 +329,8 @@ void DocumentView::replace(qsizetype start, qsizetype end, const QString &insert
             previous->start + previous->inserted.size() == start) {
             previous->inserted += inserted;
             merged = true;
-        } else if (previous && joins == Merge::Removal && continues == Merge::Removal && previous->inserted.isEmpty()) {
+        } else if (previous && joins == Merge::Removal && continues == Merge::Removal &&
+                   previous->inserted.isEmpty()) {
             if (start == previous->start) {
                 // Delete, again at the same place.
                 previous->removed += step.removed;
@@ -343,7 +345,9 @@ void DocumentView::replace(qsizetype start, qsizetype end, const QString &insert
         if (!merged) {
             // A step of its own (a paste, a commit, typing over a selection) may still be continued
             // by typing that goes on where it ended, as in a text document.
-            const Merge continued = joins != Merge::None ? joins : inserted.isEmpty() ? Merge::None : Merge::Insertion;
+            const Merge continued = joins != Merge::None ? joins
+                                    : inserted.isEmpty() ? Merge::None
+                                                         : Merge::Insertion;
             m_history.push_back(Edit{{step}, continued, 0});
             if (m_history.size() > historyLength) m_history.erase(m_history.begin());
         }
@@ -693,7 +697,8 @@ void DocumentView::inputMethodEvent(QInputMethodEvent *event) {
             if (format.isValid()) formats.append({attribute.start, attribute.length, format});
         } else if (attribute.type == QInputMethodEvent::Selection) {
             // Positions in the paragraph the input method was told about.
-            const qsizetype base = std::max<qsizetype>(0, m_cursor - inputMethodQuery(Qt::ImCursorPosition).toInt());
+            const qsizetype base =
+                std::max<qsizetype>(0, m_cursor - inputMethodQuery(Qt::ImCursorPosition).toInt());
             const qsizetype anchor = m_chunks.snap(base + attribute.start, false);
             const qsizetype cursor = m_chunks.snap(base + attribute.start + attribute.length, false);
             m_anchor = std::clamp<qsizetype>(anchor, 0, m_text.size());
@@ -808,11 +813,16 @@ bool DocumentView::handleMoveKey(QKeyEvent *event) {
         K::StandardKey select;
     };
     static const Move moves[] = {
-        {K::MoveToNextChar, K::SelectNextChar},       {K::MoveToPreviousChar, K::SelectPreviousChar},
-        {K::MoveToNextWord, K::SelectNextWord},       {K::MoveToPreviousWord, K::SelectPreviousWord},
-        {K::MoveToNextLine, K::SelectNextLine},       {K::MoveToPreviousLine, K::SelectPreviousLine},
-        {K::MoveToNextPage, K::SelectNextPage},       {K::MoveToPreviousPage, K::SelectPreviousPage},
-        {K::MoveToStartOfLine, K::SelectStartOfLine}, {K::MoveToEndOfLine, K::SelectEndOfLine},
+        {K::MoveToNextChar, K::SelectNextChar},
+        {K::MoveToPreviousChar, K::SelectPreviousChar},
+        {K::MoveToNextWord, K::SelectNextWord},
+        {K::MoveToPreviousWord, K::SelectPreviousWord},
+        {K::MoveToNextLine, K::SelectNextLine},
+        {K::MoveToPreviousLine, K::SelectPreviousLine},
+        {K::MoveToNextPage, K::SelectNextPage},
+        {K::MoveToPreviousPage, K::SelectPreviousPage},
+        {K::MoveToStartOfLine, K::SelectStartOfLine},
+        {K::MoveToEndOfLine, K::SelectEndOfLine},
         {K::MoveToStartOfDocument, K::SelectStartOfDocument},
         {K::MoveToEndOfDocument, K::SelectEndOfDocument},
     };
@@ -829,52 +839,54 @@ bool DocumentView::handleMoveKey(QKeyEvent *event) {
     const qreal goal = m_goalX;
     bool keepGoal = false;
     const auto targetOf = [&]() -> qsizetype {
-    qsizetype target = -1;
-    switch (found->move) {
-    case K::MoveToNextChar:
-        target = !select && m_cursor != m_anchor ? selectionEnd() : m_chunks.nextPosition(m_cursor, false);
-        break;
-    case K::MoveToPreviousChar:
-        target = !select && m_cursor != m_anchor ? selectionStart() : m_chunks.previousPosition(m_cursor, false);
-        break;
-    case K::MoveToNextWord:
-        target = m_chunks.nextPosition(m_cursor, true);
-        break;
-    case K::MoveToPreviousWord:
-        target = m_chunks.previousPosition(m_cursor, true);
-        break;
-    case K::MoveToNextLine:
-        target = vertical(1);
-        // Shift+Down on the last line selects to the end, as in a text document.
-        if (target < 0 && select) target = m_text.size();
-        keepGoal = true;
-        break;
-    case K::MoveToPreviousLine:
-        target = vertical(-1);
-        keepGoal = true;
-        break;
-    case K::MoveToNextPage:
-        target = page(1);
-        keepGoal = true;
-        break;
-    case K::MoveToPreviousPage:
-        target = page(-1);
-        keepGoal = true;
-        break;
-    case K::MoveToStartOfLine:
-        target = m_chunks.lineStart(m_cursor);
-        break;
-    case K::MoveToEndOfLine:
-        target = m_chunks.lineEnd(m_cursor);
-        break;
-    case K::MoveToStartOfDocument:
-        target = 0;
-        break;
-    default:
-        target = m_text.size();
-        break;
-    }
-    return target;
+        qsizetype target = -1;
+        switch (found->move) {
+        case K::MoveToNextChar:
+            target =
+                !select && m_cursor != m_anchor ? selectionEnd() : m_chunks.nextPosition(m_cursor, false);
+            break;
+        case K::MoveToPreviousChar:
+            target = !select && m_cursor != m_anchor ? selectionStart()
+                                                     : m_chunks.previousPosition(m_cursor, false);
+            break;
+        case K::MoveToNextWord:
+            target = m_chunks.nextPosition(m_cursor, true);
+            break;
+        case K::MoveToPreviousWord:
+            target = m_chunks.previousPosition(m_cursor, true);
+            break;
+        case K::MoveToNextLine:
+            target = vertical(1);
+            // Shift+Down on the last line selects to the end, as in a text document.
+            if (target < 0 && select) target = m_text.size();
+            keepGoal = true;
+            break;
+        case K::MoveToPreviousLine:
+            target = vertical(-1);
+            keepGoal = true;
+            break;
+        case K::MoveToNextPage:
+            target = page(1);
+            keepGoal = true;
+            break;
+        case K::MoveToPreviousPage:
+            target = page(-1);
+            keepGoal = true;
+            break;
+        case K::MoveToStartOfLine:
+            target = m_chunks.lineStart(m_cursor);
+            break;
+        case K::MoveToEndOfLine:
+            target = m_chunks.lineEnd(m_cursor);
+            break;
+        case K::MoveToStartOfDocument:
+            target = 0;
+            break;
+        default:
+            target = m_text.size();
+            break;
+        }
+        return target;
     };
     qsizetype target = targetOf();
     if (target < 0) {
@@ -940,7 +952,8 @@ bool DocumentView::handleStandardKey(QKeyEvent *event) {
         if (m_cursor != m_anchor)
             removeSelection();
         else if (m_cursor < m_text.size())
-            replace(m_cursor, m_chunks.nextPosition(m_cursor, false), QString(), Caret::Shifted, Merge::Removal);
+            replace(m_cursor, m_chunks.nextPosition(m_cursor, false), QString(), Caret::Shifted,
+                    Merge::Removal);
     } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
         if (m_cursor == m_anchor) m_anchor = m_chunks.nextPosition(m_cursor, true);
         removeSelection();
@@ -981,8 +994,7 @@ void DocumentView::keyPressEvent(QKeyEvent *event) {
 
 void DocumentView::mousePressEvent(QMouseEvent *event) {
     m_pressedOnPreedit = false;
-    if (!m_preedit.isEmpty() &&
-        m_chunks.preeditOffsetAt(event->position() + QPointF(0, m_contentY)) >= 0) {
+    if (!m_preedit.isEmpty() && m_chunks.preeditOffsetAt(event->position() + QPointF(0, m_contentY)) >= 0) {
         // A click on the text being composed is the input method's (to move within it).
         m_pressedOnPreedit = true;
         m_pressPoint = event->position();
@@ -1006,7 +1018,9 @@ void DocumentView::mousePressEvent(QMouseEvent *event) {
     commitPreedit();
     const QPointF point = event->position();
     const bool tripleClick =
-        m_doubleClicked && event->timestamp() < m_doubleClickTime + quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&
+        m_doubleClicked &&
+        event->timestamp() <
+            m_doubleClickTime + quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&
         (point - m_doubleClickPoint).manhattanLength() < QGuiApplication::styleHints()->startDragDistance();
     m_doubleClicked = false;
     m_mouseSelecting = true;
@@ -1093,7 +1107,8 @@ void DocumentView::mouseMoveEvent(QMouseEvent *event) {
         // A drag that leaves the place it started on the text being composed ends the composition
         // and selects from where it started.
         const QPointF content = event->position() + QPointF(0, m_contentY);
-        if (m_chunks.preeditOffsetAt(content) == m_chunks.preeditOffsetAt(m_pressPoint + QPointF(0, m_contentY)))
+        if (m_chunks.preeditOffsetAt(content) ==
+            m_chunks.preeditOffsetAt(m_pressPoint + QPointF(0, m_contentY)))
             return;
         m_pressedOnPreedit = false;
         commitPreedit();
@@ -1177,7 +1192,8 @@ void DocumentView::wheelEvent(QWheelEvent *event) {
 void DocumentView::focusInEvent(QFocusEvent *event) {
     QQuickPaintedItem::focusInEvent(event);
     const Qt::FocusReason reason = event->reason();
-    const bool visual = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    const bool visual =
+        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
     if (reason != Qt::PopupFocusReason && visual != m_visualFocus) {
         m_visualFocus = visual;
         emit visualFocusChanged();

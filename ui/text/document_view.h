@@ -174,7 +174,8 @@ private:
     // Where the cursor and the selection go after a replacement: after the inserted text (what the
     // user typed or pasted), or where they were, moved along with the text around them.
     enum class Caret { AfterInsertion, Shifted };
-    void replace(qsizetype start, qsizetype end, const QString &inserted, Caret caret, Merge joins = Merge::None);
+    void replace(qsizetype start, qsizetype end, const QString &inserted, Caret caret,
+                 Merge joins = Merge::None);
     void applyStep(const Step &step, bool forward);
     void textWasEdited(const std::vector<Step> &steps);
     void setSelection(qsizetype anchor, qsizetype cursor, bool forceSignal = false);

@@ -29,7 +29,8 @@ void installDocumentViewAccessibility() {
 }
 
 DocumentViewAccessible::DocumentViewAccessible(DocumentView *view)
-    : QAccessibleObject(view) {}
+    : QAccessibleObject(view) {
+}
 
 DocumentView *DocumentViewAccessible::view() const {
     return static_cast<DocumentView *>(object());
@@ -96,7 +97,8 @@ QAccessible::State DocumentViewAccessible::state() const {
     QAccessible::State state;
     DocumentView *item = view();
     QQuickWindow *window = item->window();
-    if (!window || !window->isVisible() || !item->isVisible() || qFuzzyIsNull(item->opacity())) state.invisible = true;
+    if (!window || !window->isVisible() || !item->isVisible() || qFuzzyIsNull(item->opacity()))
+        state.invisible = true;
     state.focusable = true;
     state.focused = item->hasActiveFocus();
     state.disabled = !item->isEnabled();
@@ -164,7 +166,8 @@ QString DocumentViewAccessible::text(int startOffset, int endOffset) const {
     return view()->getText(startOffset, endOffset);
 }
 
-std::pair<int, int> DocumentViewAccessible::unitAt(int offset, QAccessible::TextBoundaryType boundaryType) const {
+std::pair<int, int> DocumentViewAccessible::unitAt(int offset,
+                                                   QAccessible::TextBoundaryType boundaryType) const {
     DocumentView *item = view();
     const int length = item->length();
     offset = std::clamp(offset, 0, length);

@@ -49,7 +49,8 @@ bool isIdeograph(QChar c) {
 bool standsAlone(QChar c) {
     const char16_t u = c.unicode();
     if (c.isSurrogate() || u == 0x200D || u == 0x200C || (u >= 0xFE00 && u <= 0xFE0F)) return false;
-    if ((u >= 0x1100 && u <= 0x11FF) || (u >= 0xA960 && u <= 0xA97F) || (u >= 0xD7B0 && u <= 0xD7FF)) return false;
+    if ((u >= 0x1100 && u <= 0x11FF) || (u >= 0xA960 && u <= 0xA97F) || (u >= 0xD7B0 && u <= 0xD7FF))
+        return false;
     if (isBreak(c) || c.category() == QChar::Other_Control) return false;
     return !c.isMark();
 }
@@ -459,7 +460,8 @@ int offsetNearest(const QTextLayout &layout, const QTextLine &line, qreal x) {
     int offset = line.xToCursor(x);
     while (offset > line.textStart()) {
         const int before = layout.previousCursorPosition(offset);
-        if (before < line.textStart() || std::abs(line.cursorToX(before) - x) >= std::abs(line.cursorToX(offset) - x))
+        if (before < line.textStart() ||
+            std::abs(line.cursorToX(before) - x) >= std::abs(line.cursorToX(offset) - x))
             break;
         offset = before;
     }
@@ -598,8 +600,8 @@ qsizetype TextChunks::lineEnd(qsizetype position) {
     qsizetype end = fromLayout(index, lastOffsetOn(layout, line));
     // On a line that wraps, the space it wrapped at belongs to it, but the end of the line is
     // before that space: after it the cursor would show at the start of the next line.
-    const bool wraps = line.lineNumber() + 1 < layout.lineCount() && end < contentEnd(m_chunks[size_t(index)]) &&
-                       !isBreak(m_text.at(end));
+    const bool wraps = line.lineNumber() + 1 < layout.lineCount() &&
+                       end < contentEnd(m_chunks[size_t(index)]) && !isBreak(m_text.at(end));
     if (wraps && end > fromLayout(index, line.textStart()) && m_text.at(end - 1).isSpace()) --end;
     return snap(keptOnLine(index, end), false);
 }
@@ -647,8 +649,8 @@ std::pair<qsizetype, qsizetype> TextChunks::wordAt(qsizetype position) {
         const QChar before = m_text.at(position - 1);
         if (!(position == to && (before.isSpace() || isWordSeparator(before)))) {
             const QTextLayout &layout = layoutOf(index);
-            const int offset =
-                layout.previousCursorPosition(toLayout(index, position) + (position < to ? 1 : 0), QTextLayout::SkipWords);
+            const int offset = layout.previousCursorPosition(
+                toLayout(index, position) + (position < to ? 1 : 0), QTextLayout::SkipWords);
             start = std::max(from, snap(fromLayout(index, offset), false));
         }
     }
@@ -690,9 +692,11 @@ std::pair<qsizetype, qsizetype> TextChunks::lineRange(qsizetype position) {
     const QTextLine line = lineAt(layout, toLayout(index, position));
     if (!line.isValid()) return {position, position};
     const qsizetype start = fromLayout(index, line.textStart());
-    qsizetype end = std::min(fromLayout(index, line.textStart() + line.textLength()), m_chunks[size_t(index)].end);
+    qsizetype end =
+        std::min(fromLayout(index, line.textStart() + line.textLength()), m_chunks[size_t(index)].end);
     // The line break that ends the line belongs to it.
-    if (end < m_text.size() && end == contentEnd(m_chunks[size_t(index)]) && m_chunks[size_t(index)].breakLength > 0)
+    if (end < m_text.size() && end == contentEnd(m_chunks[size_t(index)]) &&
+        m_chunks[size_t(index)].breakLength > 0)
         end = m_chunks[size_t(index)].end;
     else if (end > start && end < m_text.size() && m_text.at(end - 1) == u'\r' && m_text.at(end) == u'\n')
         ++end;

@@ -14,10 +14,12 @@ constexpr qreal viewWidth = 600;
 QString oneLineJson(qsizetype size) {
     QString text = u"{\"schemaVersion\":1,\"notes\":["_qs;
     for (int i = 0; text.size() < size; ++i) {
-        text += u"{\"id\":\"1700000000%1-3fa9\",\"title\":\"회의 자료 %1\",\"body\":\"다음 주 발표 준비: 자료 정리와 "
-                u"검토, meeting notes for the quarterly review %1\",\"updatedAt\":\"2026-12-01T09:%2:00.000Z\"},"_qs
-                    .arg(i)
-                    .arg(i % 60, 2, 10, QChar(u'0'));
+        text +=
+            u"{\"id\":\"1700000000%1-3fa9\",\"title\":\"회의 자료 %1\",\"body\":\"다음 주 발표 준비: 자료 "
+            u"정리와 "
+            u"검토, meeting notes for the quarterly review %1\",\"updatedAt\":\"2026-12-01T09:%2:00.000Z\"},"_qs
+                .arg(i)
+                .arg(i % 60, 2, 10, QChar(u'0'));
     }
     return text + u"]}"_qs;
 }
@@ -90,7 +92,8 @@ struct EditedText {
     QString text;
     TextChunks chunks;
 
-    explicit EditedText(const QString &initial) : text(initial) {
+    explicit EditedText(const QString &initial)
+        : text(initial) {
         prepare(chunks);
         chunks.setText(text);
         // As in a view on screen: some chunks laid out before the edits begin.
@@ -125,7 +128,8 @@ void DocumentLayoutTest::editsLayOutAsAFreshText_data() {
     QTest::addColumn<quint32>("seed");
     const QString kinds[] = {u"one-line JSON"_qs, u"short lines"_qs, u"Hangul"_qs, u"unbroken letters"_qs,
                              u"mixed line breaks"_qs};
-    const QString places[] = {u"start"_qs, u"middle"_qs, u"3 KB before the end"_qs, u"end"_qs, u"anywhere"_qs};
+    const QString places[] = {u"start"_qs, u"middle"_qs, u"3 KB before the end"_qs, u"end"_qs,
+                              u"anywhere"_qs};
     quint32 seed = 1;
     for (const QString &kind : kinds) {
         for (const QString &place : places)
@@ -139,8 +143,8 @@ void DocumentLayoutTest::editsLayOutAsAFreshText() {
     QFETCH(quint32, seed);
     EditedText edited(textOfKind(kind));
     QRandomGenerator random(seed);
-    static const QString typed[] = {u"a"_qs, u" "_qs, u"가"_qs, u"\n"_qs, u"\""_qs, u"\U0001F600"_qs,
-                                    u"\r\n"_qs, u"회의"_qs};
+    static const QString typed[] = {u"a"_qs,  u" "_qs,          u"가"_qs,   u"\n"_qs,
+                                    u"\""_qs, u"\U0001F600"_qs, u"\r\n"_qs, u"회의"_qs};
     const auto where = [&]() -> qsizetype {
         const qsizetype size = edited.text.size();
         const qsizetype jitter = random.bounded(40);
@@ -181,7 +185,8 @@ void DocumentLayoutTest::editsLayOutAsAFreshText() {
         if (actual.lines[i] != expected.lines[i])
             QFAIL(qPrintable(u"line %1 at %2 instead of %3"_qs.arg(i).arg(
                 QString::number(actual.lines[i].y()) + QChar(u',') + QString::number(actual.lines[i].x()),
-                QString::number(expected.lines[i].y()) + QChar(u',') + QString::number(expected.lines[i].x()))));
+                QString::number(expected.lines[i].y()) + QChar(u',') +
+                    QString::number(expected.lines[i].x()))));
     }
     QCOMPARE(actual.height, expected.height);
 }

@@ -6,9 +6,6 @@
 #include "ui/text/document_view.h"
 
 #include <QAccessible>
-#include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -19,6 +16,9 @@
 #include <QTest>
 #include <QTextBoundaryFinder>
 #include <QWheelEvent>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <algorithm>
 #include <cmath>
@@ -1020,7 +1020,7 @@ struct HeardEvent {
 QList<HeardEvent> heard;
 
 void hear(QAccessibleEvent *event) {
-    HeardEvent entry{event->type()};
+    HeardEvent entry{event->type(), -1, QString()};
     if (event->type() == QAccessible::TextInserted) {
         auto *inserted = static_cast<QAccessibleTextInsertEvent *>(event);
         entry.position = inserted->changePosition();
@@ -1108,7 +1108,8 @@ void DocumentViewTest::screenReadersReadByLine() {
     const QRectF first = screen.view->positionToRectangle(start);
     const QRectF last = screen.view->positionToRectangle(end - 1);
     QCOMPARE(last.y(), first.y());
-    QVERIFY(!qFuzzyCompare(screen.view->positionToRectangle(end).y() + 1, first.y() + 1) || end == text.size());
+    QVERIFY(!qFuzzyCompare(screen.view->positionToRectangle(end).y() + 1, first.y() + 1) ||
+            end == text.size());
     // The next line starts where this one ends.
     int nextStart = -1;
     int nextEnd = -1;

@@ -568,7 +568,8 @@ public:
         // (8) A composition that the step ended in the view was committed there; TextEdit, with
         // no input method here to commit it, would drop it, so it is given that commit first.
         const QString kind = step.section(u':', 0, 0);
-        if (!composing.isEmpty() && m_view->state().preedit.isEmpty() && kind != u"pre" && kind != u"commit") {
+        if (!composing.isEmpty() && m_view->state().preedit.isEmpty() && kind != u"pre" &&
+            kind != u"commit") {
             QInputMethodEvent commit;
             commit.setCommitString(composing);
             m_oracle->send(commit);
