@@ -3,6 +3,7 @@
 #include "licence_registry.h"
 
 #include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
 
 namespace ui {
 
@@ -11,6 +12,8 @@ namespace ui {
 // page asks for the licences with collect(); the texts are read then and only once.
 class LicenceListModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The licence list is created in C++ with the app's licence registry")
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(bool collected READ collected NOTIFY collectedChanged)
 

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <coroutine>
 #include <functional>
@@ -14,6 +15,8 @@ namespace ui {
 // working; `closed` is emitted once, and the view closes itself on it.
 class DialogController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Dialog controllers are created in C++")
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
 

@@ -1,7 +1,7 @@
 #include "delete_confirmation.h"
 
 #include "ui/core/fixed_text.h"
-#include "ui/home/note_titles.h"
+#include "ui/core/note_titles.h"
 
 namespace ui {
 

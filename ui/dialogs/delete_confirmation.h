@@ -4,6 +4,7 @@
 #include "ui/core/dialog_controller.h"
 
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace ui {
 
@@ -11,6 +12,8 @@ namespace ui {
 // without an answer (a click outside, Escape, back); only yes deletes.
 class DeleteConfirmation : public DialogController {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("DeleteConfirmation is created in C++ by the home screen")
     Q_PROPERTY(QString heading READ heading CONSTANT)
     Q_PROPERTY(QString text READ text CONSTANT)
     Q_PROPERTY(QString cancelLabel READ cancelLabel CONSTANT)

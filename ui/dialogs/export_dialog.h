@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -14,6 +15,8 @@ namespace ui {
 // the user through a transient message, and the text stays there to be selected by hand.
 class ExportDialog : public DialogController {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("ExportDialog is created in C++ with the document and its copy callback")
     Q_PROPERTY(QString document READ document CONSTANT)
     Q_PROPERTY(QString heading READ heading CONSTANT)
     Q_PROPERTY(QString explanation READ explanation CONSTANT)

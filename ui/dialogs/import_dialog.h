@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -16,6 +17,8 @@ namespace ui {
 // false. It neither merges nor stores.
 class ImportDialog : public DialogController {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("ImportDialog is created in C++ with its import callback")
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(QString importLabel READ importLabel NOTIFY savingChanged)
     Q_PROPERTY(QString heading READ heading CONSTANT)

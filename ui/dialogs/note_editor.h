@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
@@ -17,6 +18,8 @@ namespace ui {
 // the input. It never builds a Note itself.
 class NoteEditor : public DialogController {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("NoteEditor is created in C++ with its save callback")
     Q_PROPERTY(QString heading READ heading CONSTANT)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(QString body READ body WRITE setBody NOTIFY bodyChanged)

@@ -1,7 +1,7 @@
 #include "note_list_model.h"
 
 #include "date_label.h"
-#include "note_titles.h"
+#include "ui/core/note_titles.h"
 #include "notes/text.h"
 
 #include <QHash>

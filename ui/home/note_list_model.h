@@ -3,6 +3,7 @@
 #include "notes/note.h"
 
 #include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
 
 namespace ui {
 
@@ -10,6 +11,8 @@ namespace ui {
 // hands it a new list whenever the collection or the search text changes.
 class NoteListModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The list model belongs to the home state")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:

@@ -1,4 +1,4 @@
-#include "qml_item_order.h"
+#include "item_order.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "note_titles.h"
+#include "ui/core/note_titles.h"
 
 #include "ui/core/fixed_text.h"
 
