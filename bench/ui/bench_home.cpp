@@ -481,7 +481,7 @@ void openExport(benchmark::State &state) {
         QElapsedTimer sinceMenu;
         sinceMenu.start();
         const double ms = msToFrame(
-            screen.window, [&] { screen.state()->menuSelected(u"export"_qs); },
+            screen.window, [&] { screen.state()->menuSelected(ui::NotesHomeState::ExportNotes); },
             [&] {
                 if (!field) field = screen.find(u"export-json"_qs);
                 return field && field->isVisible() && field->property("length").toInt() == length;

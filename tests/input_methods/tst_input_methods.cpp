@@ -145,7 +145,7 @@ bool TestInputMethods::clickOn(const QString &identifier) {
 bool TestInputMethods::focusField(const QString &field) {
     if (field == u"note-title" && !find(field)) state()->newNote();
     if ((field == u"note-body" || field == u"note-url") && !find(field)) state()->newNote();
-    if (field == u"import-json") state()->menuSelected(u"import"_qs);
+    if (field == u"import-json") state()->menuSelected(ui::NotesHomeState::ImportNotes);
     if (!QTest::qWaitFor([&] { return find(field) && find(field)->isVisible(); })) return false;
     QTest::qWait(250);
     return clickOn(field) && QTest::qWaitFor([&] { return find(field)->hasActiveFocus(); });
@@ -312,7 +312,7 @@ void TestInputMethods::mouseSelectionWhileComposing() {
 // click, as everywhere on an X desktop.
 void TestInputMethods::middleClickPastesThePrimarySelection() {
     if (!QGuiApplication::clipboard()->supportsSelection()) QSKIP("no primary selection on this desktop");
-    state()->menuSelected(u"export"_qs);
+    state()->menuSelected(ui::NotesHomeState::ExportNotes);
     QTRY_VERIFY(find(u"export-json"_qs) && find(u"export-json"_qs)->isVisible());
     QTest::qWait(300);
     QQuickItem *exported = find(u"export-json"_qs);
@@ -323,7 +323,7 @@ void TestInputMethods::middleClickPastesThePrimarySelection() {
     QVERIFY(xdotool({u"key"_qs, u"Escape"_qs}));
     QTRY_VERIFY(!find(u"export-json"_qs));
 
-    state()->menuSelected(u"import"_qs);
+    state()->menuSelected(ui::NotesHomeState::ImportNotes);
     QTRY_VERIFY(find(u"import-json"_qs) && find(u"import-json"_qs)->isVisible());
     QTest::qWait(300);
     QQuickItem *field = find(u"import-json"_qs);

@@ -23,16 +23,16 @@ QString failureLine(const LicenceEntry &entry) {
 
 LicenceListModel::LicenceListModel(LicenceRegistry registry, QObject *parent)
     : QAbstractListModel(parent)
-    , _registry(std::move(registry)) {
+    , m_registry(std::move(registry)) {
 }
 
 int LicenceListModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : int(_rows.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 QVariant LicenceListModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const Row &row = _rows.at(index.row());
+    const Row &row = m_rows.at(index.row());
     switch (role) {
     case KindRole:
         return row.kind;
@@ -48,15 +48,15 @@ QHash<int, QByteArray> LicenceListModel::roleNames() const {
 }
 
 void LicenceListModel::collect() {
-    if (_loading || _collected) return;
-    _loading = true;
+    if (m_loading || m_collected) return;
+    m_loading = true;
     emit loadingChanged();
     startGuarded("licence list collect", runCollect());
 }
 
 QCoro::Task<> LicenceListModel::runCollect() {
     const QPointer<LicenceListModel> self(this);
-    const QCoro::Task<LicenceEntryList> collecting = _registry.collect();
+    const QCoro::Task<LicenceEntryList> collecting = m_registry.collect();
     LicenceEntryList entries = co_await collecting;
     if (self) self->show(std::move(entries));
 }
@@ -73,11 +73,11 @@ void LicenceListModel::show(LicenceEntryList entries) {
             rows.append(Row{Paragraph, paragraph});
     }
     beginResetModel();
-    _entries = std::move(entries);
-    _rows = std::move(rows);
+    m_entries = std::move(entries);
+    m_rows = std::move(rows);
     endResetModel();
-    _loading = false;
-    _collected = true;
+    m_loading = false;
+    m_collected = true;
     emit loadingChanged();
     emit collectedChanged();
 }

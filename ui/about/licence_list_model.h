@@ -37,9 +37,9 @@ public:
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
-    [[nodiscard]] bool loading() const { return _loading; }
-    [[nodiscard]] bool collected() const { return _collected; }
-    [[nodiscard]] const LicenceEntryList &entries() const { return _entries; }
+    [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] bool collected() const { return m_collected; }
+    [[nodiscard]] const LicenceEntryList &entries() const { return m_entries; }
 
     // Reads every licence text and fills the list; does nothing once started.
     Q_INVOKABLE void collect();
@@ -57,11 +57,11 @@ private:
     QCoro::Task<> runCollect();
     void show(LicenceEntryList entries);
 
-    const LicenceRegistry _registry;
-    LicenceEntryList _entries;
-    QList<Row> _rows;
-    bool _loading = false;
-    bool _collected = false;
+    const LicenceRegistry m_registry;
+    LicenceEntryList m_entries;
+    QList<Row> m_rows;
+    bool m_loading = false;
+    bool m_collected = false;
 };
 
 } // namespace ui

@@ -78,14 +78,14 @@ void configureApplication() {
 }
 
 NotesApp::NotesApp()
-    : _engine(std::make_unique<QQmlApplicationEngine>()) {
+    : m_engine(std::make_unique<QQmlApplicationEngine>()) {
 }
 
 NotesApp::~NotesApp() {
     // The window and its views before the state they read.
-    _engine.reset();
-    delete _licences;
-    delete _home;
+    m_engine.reset();
+    delete m_licences;
+    delete m_home;
 }
 
 std::unique_ptr<NotesApp> NotesApp::start() {
@@ -103,12 +103,12 @@ std::unique_ptr<NotesApp> NotesApp::launch(std::shared_ptr<storage::NoteStore> s
                                            std::optional<WindowPlace> place) {
     configureApplication();
     std::unique_ptr<NotesApp> app(new NotesApp());
-    app->_home = new NotesHome(std::move(store), std::move(clipboard));
+    app->m_home = new NotesHome(std::move(store), std::move(clipboard));
     // Registers the licences; nothing is read until the licence page opens.
-    app->_licences = new LicenceListModel(appLicences());
-    addAppImports(*app->_engine);
-    QVariantMap properties{{u"state"_qs, QVariant::fromValue(app->_home->state())},
-                           {u"licences"_qs, QVariant::fromValue(app->_licences)}};
+    app->m_licences = new LicenceListModel(appLicences());
+    addAppImports(*app->m_engine);
+    QVariantMap properties{{u"state"_qs, QVariant::fromValue(app->m_home->state())},
+                           {u"licences"_qs, QVariant::fromValue(app->m_licences)}};
     if (place) {
         // The frame is given before the window is made, so that it opens where it was and keeps
         // that frame once its content is in.
@@ -124,19 +124,19 @@ std::unique_ptr<NotesApp> NotesApp::launch(std::shared_ptr<storage::NoteStore> s
                            {u"y"_qs, frame.y()},
                            {u"width"_qs, frame.width()},
                            {u"height"_qs, frame.height()}});
-        app->_place = std::move(place);
+        app->m_place = std::move(place);
     }
-    app->_engine->setInitialProperties(properties);
-    app->_engine->load(QUrl(u"qrc:/qt/qml/Quillmere/qml/MainWindow.qml"_qs));
-    app->_home->state()->start();
+    app->m_engine->setInitialProperties(properties);
+    app->m_engine->load(QUrl(u"qrc:/qt/qml/Quillmere/qml/MainWindow.qml"_qs));
+    app->m_home->state()->start();
     return app;
 }
 
 bool NotesApp::finish(std::chrono::milliseconds limit) {
-    if (_place) {
-        if (const QQuickWindow *shown = window()) _place->keep(*shown);
+    if (m_place) {
+        if (const QQuickWindow *shown = window()) m_place->keep(*shown);
     }
-    NotesHomeState *state = _home->state();
+    NotesHomeState *state = m_home->state();
     if (!state->saving()) return true;
     QEventLoop loop;
     QTimer deadline;
@@ -151,7 +151,7 @@ bool NotesApp::finish(std::chrono::milliseconds limit) {
 }
 
 QQuickWindow *NotesApp::window() const {
-    const QList<QObject *> roots = _engine->rootObjects();
+    const QList<QObject *> roots = m_engine->rootObjects();
     return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
 }
 

@@ -50,8 +50,8 @@ public:
     bool finish(std::chrono::milliseconds limit);
 
     [[nodiscard]] QQuickWindow *window() const;
-    [[nodiscard]] NotesHome *home() const { return _home; }
-    [[nodiscard]] QQmlApplicationEngine &engine() const { return *_engine; }
+    [[nodiscard]] NotesHome *home() const { return m_home; }
+    [[nodiscard]] QQmlApplicationEngine &engine() const { return *m_engine; }
 
 private:
     NotesApp();
@@ -59,10 +59,10 @@ private:
                                             std::shared_ptr<TextClipboard> clipboard,
                                             std::optional<WindowPlace> place);
 
-    std::unique_ptr<QQmlApplicationEngine> _engine;
-    NotesHome *_home = nullptr;
-    LicenceListModel *_licences = nullptr;
-    std::optional<WindowPlace> _place;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    NotesHome *m_home = nullptr;
+    LicenceListModel *m_licences = nullptr;
+    std::optional<WindowPlace> m_place;
 };
 
 // Sets what the application object must know before any window exists: names, style, locale and

@@ -26,11 +26,11 @@ QString WindowPlace::defaultFilePath() {
 }
 
 WindowPlace::WindowPlace(QString filePath)
-    : _filePath(std::move(filePath)) {
+    : m_filePath(std::move(filePath)) {
 }
 
 std::optional<QRect> WindowPlace::kept() const {
-    const QSettings settings(_filePath, QSettings::IniFormat);
+    const QSettings settings(m_filePath, QSettings::IniFormat);
     const QVariant value = settings.value(QLatin1String(frameKey));
     if (!value.canConvert<QRect>()) return std::nullopt;
     const QRect frame = value.toRect();
@@ -72,7 +72,7 @@ void WindowPlace::keep(const QWindow &window) const {
     if (window.windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
     const QRect frame = window.geometry();
     if (!frame.isValid() || kept() == frame) return;
-    QSettings settings(_filePath, QSettings::IniFormat);
+    QSettings settings(m_filePath, QSettings::IniFormat);
     settings.setValue(QLatin1String(frameKey), frame);
     settings.sync();
 }

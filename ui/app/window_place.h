@@ -31,7 +31,7 @@ public:
 private:
     [[nodiscard]] std::optional<QRect> kept() const;
 
-    QString _filePath;
+    QString m_filePath;
 };
 
 } // namespace ui

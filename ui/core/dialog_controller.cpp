@@ -16,17 +16,17 @@ DialogController::~DialogController() {
 
 void DialogController::ClosedAwaiter::await_suspend(std::coroutine_handle<> waiting) const {
     QObject::connect(
-        _dialog, &DialogController::closed, _dialog, [waiting] { waiting.resume(); },
+        m_dialog, &DialogController::closed, m_dialog, [waiting] { waiting.resume(); },
         Qt::SingleShotConnection);
 }
 
 void DialogController::cancel() {
-    if (_saving) return;
+    if (m_saving) return;
     close();
 }
 
 bool DialogController::requestBack() {
-    if (_saving) return false;
+    if (m_saving) return false;
     close();
     return true;
 }
@@ -54,7 +54,7 @@ QCoro::Task<> DialogController::runAnswer(const char *where, Answer answer) {
     } catch (...) {
         reportUnexpectedError(where);
     }
-    if (self && self->_open) self->answered(done);
+    if (self && self->m_open) self->answered(done);
 }
 
 void DialogController::answered(bool done) {
@@ -67,26 +67,26 @@ void DialogController::answered(bool done) {
 }
 
 void DialogController::setSaving(bool saving) {
-    if (saving == _saving) return;
-    _saving = saving;
+    if (saving == m_saving) return;
+    m_saving = saving;
     emit savingChanged();
 }
 
 void DialogController::setError(const QString &error) {
-    if (error == _error) return;
-    _error = error;
+    if (error == m_error) return;
+    m_error = error;
     emit errorChanged();
 }
 
 void DialogController::accept() {
-    if (!_open) return;
-    _accepted = true;
+    if (!m_open) return;
+    m_accepted = true;
     close();
 }
 
 void DialogController::close() {
-    if (!_open) return;
-    _open = false;
+    if (!m_open) return;
+    m_open = false;
     emit closed();
 }
 

@@ -23,11 +23,11 @@ class DialogController : public QObject {
 public:
     ~DialogController() override;
 
-    [[nodiscard]] bool saving() const { return _saving; }
-    [[nodiscard]] QString error() const { return _error; }
-    [[nodiscard]] bool isOpen() const { return _open; }
+    [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] QString error() const { return m_error; }
+    [[nodiscard]] bool isOpen() const { return m_open; }
     // Whether the dialog closed with its affirmative answer (a confirmation's yes).
-    [[nodiscard]] bool accepted() const { return _accepted; }
+    [[nodiscard]] bool accepted() const { return m_accepted; }
 
     // `co_await dialog->whenClosed()` resumes as the dialog closes, right inside `closed`, also when
     // it closes because it is being destroyed. A queued resumption would wait for an event loop
@@ -36,13 +36,13 @@ public:
     class ClosedAwaiter {
     public:
         explicit ClosedAwaiter(DialogController *dialog)
-            : _dialog(dialog) {}
-        [[nodiscard]] bool await_ready() const noexcept { return !_dialog->isOpen(); }
+            : m_dialog(dialog) {}
+        [[nodiscard]] bool await_ready() const noexcept { return !m_dialog->isOpen(); }
         void await_suspend(std::coroutine_handle<> waiting) const;
         void await_resume() const noexcept {}
 
     private:
-        DialogController *_dialog;
+        DialogController *m_dialog;
     };
     [[nodiscard]] ClosedAwaiter whenClosed() { return ClosedAwaiter(this); }
 
@@ -85,10 +85,10 @@ protected:
 private:
     QCoro::Task<> runAnswer(const char *where, Answer answer);
 
-    bool _saving = false;
-    QString _error;
-    bool _open = true;
-    bool _accepted = false;
+    bool m_saving = false;
+    QString m_error;
+    bool m_open = true;
+    bool m_accepted = false;
 };
 
 } // namespace ui

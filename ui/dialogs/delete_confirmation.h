@@ -14,18 +14,13 @@ class DeleteConfirmation : public DialogController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("DeleteConfirmation is created in C++ by the home screen")
-    Q_PROPERTY(QString heading READ heading CONSTANT)
     Q_PROPERTY(QString text READ text CONSTANT)
-    Q_PROPERTY(QString cancelLabel READ cancelLabel CONSTANT)
-    Q_PROPERTY(QString deleteLabel READ deleteLabel CONSTANT)
 
 public:
     explicit DeleteConfirmation(const notes::Note &note, QObject *parent = nullptr);
 
-    [[nodiscard]] QString heading() const;
-    [[nodiscard]] QString text() const { return _text; }
-    [[nodiscard]] QString cancelLabel() const;
-    [[nodiscard]] QString deleteLabel() const;
+    // The question's explanation, which names the note.
+    [[nodiscard]] QString text() const { return m_text; }
 
     // "삭제": closes with the answer yes.
     Q_INVOKABLE void confirm();
@@ -33,7 +28,7 @@ public:
     Q_INVOKABLE void dismiss() { cancel(); }
 
 private:
-    const QString _text;
+    const QString m_text;
 };
 
 } // namespace ui

@@ -18,10 +18,6 @@ class ExportDialog : public DialogController {
     QML_ELEMENT
     QML_UNCREATABLE("ExportDialog is created in C++ with the document and its copy callback")
     Q_PROPERTY(QString document READ document CONSTANT)
-    Q_PROPERTY(QString heading READ heading CONSTANT)
-    Q_PROPERTY(QString explanation READ explanation CONSTANT)
-    Q_PROPERTY(QString closeLabel READ closeLabel CONSTANT)
-    Q_PROPERTY(QString copyLabel READ copyLabel CONSTANT)
 
 public:
     // Copies the document and reports the outcome to the user; answers whether it was copied.
@@ -29,11 +25,7 @@ public:
 
     ExportDialog(QString document, CopyCallback onCopy, QObject *parent = nullptr);
 
-    [[nodiscard]] QString document() const { return _document; }
-    [[nodiscard]] QString heading() const;
-    [[nodiscard]] QString explanation() const;
-    [[nodiscard]] QString closeLabel() const;
-    [[nodiscard]] QString copyLabel() const;
+    [[nodiscard]] QString document() const { return m_document; }
 
     Q_INVOKABLE void copy();
 
@@ -41,8 +33,8 @@ protected:
     void answered(bool copied) override;
 
 private:
-    const QString _document;
-    const CopyCallback onCopy;
+    const QString m_document;
+    const CopyCallback m_onCopy;
 };
 
 } // namespace ui

@@ -20,11 +20,6 @@ class ImportDialog : public DialogController {
     QML_ELEMENT
     QML_UNCREATABLE("ImportDialog is created in C++ with its import callback")
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
-    Q_PROPERTY(QString importLabel READ importLabel NOTIFY savingChanged)
-    Q_PROPERTY(QString heading READ heading CONSTANT)
-    Q_PROPERTY(QString explanation READ explanation CONSTANT)
-    Q_PROPERTY(QString fieldLabel READ fieldLabel CONSTANT)
-    Q_PROPERTY(QString cancelLabel READ cancelLabel CONSTANT)
     Q_PROPERTY(int textLimit READ textLimitValue CONSTANT)
 
 public:
@@ -37,18 +32,13 @@ public:
     // The paste field's limit in user-perceived characters; the view enforces it.
     static constexpr int textLimit = 2097152;
 
-    [[nodiscard]] QString text() const { return _controller; }
-    [[nodiscard]] QString importLabel() const;
-    [[nodiscard]] QString heading() const;
-    [[nodiscard]] QString explanation() const;
-    [[nodiscard]] QString fieldLabel() const;
-    [[nodiscard]] QString cancelLabel() const;
+    [[nodiscard]] QString text() const { return m_text; }
     [[nodiscard]] int textLimitValue() const { return textLimit; }
 
     void setText(const QString &text);
 
     // Reads the pasted text, then hands the notes to the callback without waiting for its answer.
-    Q_INVOKABLE void _import();
+    Q_INVOKABLE void importDocument();
 
 signals:
     void textChanged();
@@ -60,8 +50,8 @@ protected:
     [[nodiscard]] QString failureText() const override;
 
 private:
-    const ImportCallback onImport;
-    QString _controller; // the paste field's text
+    const ImportCallback m_onImport;
+    QString m_text; // the paste field's text
 };
 
 } // namespace ui

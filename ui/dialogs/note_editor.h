@@ -20,18 +20,12 @@ class NoteEditor : public DialogController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("NoteEditor is created in C++ with its save callback")
-    Q_PROPERTY(QString heading READ heading CONSTANT)
+    Q_PROPERTY(bool isNew READ isNew CONSTANT)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(QString body READ body WRITE setBody NOTIFY bodyChanged)
     Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
     Q_PROPERTY(QString titleError READ titleError NOTIFY validationChanged)
     Q_PROPERTY(QString urlError READ urlError NOTIFY validationChanged)
-    Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY savingChanged)
-    Q_PROPERTY(QString titleLabel READ titleLabel CONSTANT)
-    Q_PROPERTY(QString bodyLabel READ bodyLabel CONSTANT)
-    Q_PROPERTY(QString urlLabel READ urlLabel CONSTANT)
-    Q_PROPERTY(QString urlHint READ urlHint CONSTANT)
-    Q_PROPERTY(QString cancelLabel READ cancelLabel CONSTANT)
     Q_PROPERTY(int titleLimit READ titleLimitValue CONSTANT)
     Q_PROPERTY(int bodyLimit READ bodyLimitValue CONSTANT)
     Q_PROPERTY(int urlLimit READ urlLimitValue CONSTANT)
@@ -47,18 +41,13 @@ public:
     // Field limits in user-perceived characters; the view enforces them as the user types.
     static constexpr int titleLimit = 200, bodyLimit = 20000, urlLimit = 2048;
 
-    [[nodiscard]] QString heading() const { return _heading; }
-    [[nodiscard]] QString title() const { return _title; }
-    [[nodiscard]] QString body() const { return _body; }
-    [[nodiscard]] QString url() const { return _url; }
-    [[nodiscard]] QString titleError() const { return _titleError; }
-    [[nodiscard]] QString urlError() const { return _urlError; }
-    [[nodiscard]] QString saveLabel() const;
-    [[nodiscard]] QString titleLabel() const;
-    [[nodiscard]] QString bodyLabel() const;
-    [[nodiscard]] QString urlLabel() const;
-    [[nodiscard]] QString urlHint() const;
-    [[nodiscard]] QString cancelLabel() const;
+    // Whether the editor writes a new note rather than changing one.
+    [[nodiscard]] bool isNew() const { return m_isNew; }
+    [[nodiscard]] QString title() const { return m_title; }
+    [[nodiscard]] QString body() const { return m_body; }
+    [[nodiscard]] QString url() const { return m_url; }
+    [[nodiscard]] QString titleError() const { return m_titleError; }
+    [[nodiscard]] QString urlError() const { return m_urlError; }
     [[nodiscard]] int titleLimitValue() const { return titleLimit; }
     [[nodiscard]] int bodyLimitValue() const { return bodyLimit; }
     [[nodiscard]] int urlLimitValue() const { return urlLimit; }
@@ -68,7 +57,7 @@ public:
     void setUrl(const QString &url);
 
     // Validates, then hands the texts to the callback without waiting for its answer.
-    Q_INVOKABLE void _save();
+    Q_INVOKABLE void save();
 
 signals:
     void titleChanged();
@@ -82,13 +71,13 @@ protected:
 private:
     [[nodiscard]] bool validate();
 
-    const SaveCallback onSave;
-    const QString _heading;
-    QString _title;
-    QString _body;
-    QString _url;
-    QString _titleError;
-    QString _urlError;
+    const SaveCallback m_onSave;
+    const bool m_isNew;
+    QString m_title;
+    QString m_body;
+    QString m_url;
+    QString m_titleError;
+    QString m_urlError;
 };
 
 } // namespace ui

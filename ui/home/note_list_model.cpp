@@ -17,7 +17,7 @@ int NoteListModel::rowCount(const QModelIndex &parent) const {
 
 QVariant NoteListModel::data(const QModelIndex &index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const notes::Note &note = _notes.at(index.row());
+    const notes::Note &note = m_notes.at(index.row());
     switch (role) {
     case IdRole:
         return note.id();
@@ -45,7 +45,7 @@ QHash<int, QByteArray> NoteListModel::roleNames() const {
 
 std::optional<notes::Note> NoteListModel::noteAt(int row) const {
     if (row < 0 || row >= count()) return std::nullopt;
-    return _notes.at(row);
+    return m_notes.at(row);
 }
 
 namespace {
@@ -63,12 +63,12 @@ bool sameContent(const notes::Note &a, const notes::Note &b) {
 void NoteListModel::setNotes(notes::NoteList next) {
     const int before = count();
     QHash<QString, qsizetype> oldRow;
-    oldRow.reserve(_notes.size());
-    for (qsizetype row = 0; row < _notes.size(); ++row)
-        oldRow.insert(_notes.at(row).id(), row);
+    oldRow.reserve(m_notes.size());
+    for (qsizetype row = 0; row < m_notes.size(); ++row)
+        oldRow.insert(m_notes.at(row).id(), row);
     QSet<QString> nextIds;
     nextIds.reserve(next.size());
-    bool keepsOrder = oldRow.size() == _notes.size();
+    bool keepsOrder = oldRow.size() == m_notes.size();
     qsizetype last = -1;
     for (const notes::Note &note : std::as_const(next)) {
         if (!keepsOrder) break;
@@ -81,7 +81,7 @@ void NoteListModel::setNotes(notes::NoteList next) {
     }
     if (!keepsOrder) {
         beginResetModel();
-        _notes = std::move(next);
+        m_notes = std::move(next);
         endResetModel();
         if (count() != before) emit countChanged();
         return;
@@ -89,13 +89,13 @@ void NoteListModel::setNotes(notes::NoteList next) {
 
     qsizetype i = 0;
     qsizetype j = 0;
-    while (i < _notes.size() || j < next.size()) {
-        if (i < _notes.size() && !nextIds.contains(_notes.at(i).id())) {
+    while (i < m_notes.size() || j < next.size()) {
+        if (i < m_notes.size() && !nextIds.contains(m_notes.at(i).id())) {
             qsizetype end = i + 1;
-            while (end < _notes.size() && !nextIds.contains(_notes.at(end).id()))
+            while (end < m_notes.size() && !nextIds.contains(m_notes.at(end).id()))
                 ++end;
             beginRemoveRows({}, int(i), int(end - 1));
-            _notes.remove(i, end - i);
+            m_notes.remove(i, end - i);
             endRemoveRows();
             continue;
         }
@@ -104,18 +104,18 @@ void NoteListModel::setNotes(notes::NoteList next) {
             while (end < next.size() && !oldRow.contains(next.at(end).id()))
                 ++end;
             beginInsertRows({}, int(i), int(i + (end - j) - 1));
-            _notes.insert(i, end - j, next.at(j));
+            m_notes.insert(i, end - j, next.at(j));
             for (qsizetype k = j + 1; k < end; ++k)
-                _notes[i + (k - j)] = next.at(k);
+                m_notes[i + (k - j)] = next.at(k);
             endInsertRows();
             i += end - j;
             j = end;
             continue;
         }
         // The same note in both lists, at the same place now.
-        Q_ASSERT(_notes.at(i).id() == next.at(j).id());
-        if (!sameContent(_notes.at(i), next.at(j))) {
-            _notes[i] = next.at(j);
+        Q_ASSERT(m_notes.at(i).id() == next.at(j).id());
+        if (!sameContent(m_notes.at(i), next.at(j))) {
+            m_notes[i] = next.at(j);
             emit dataChanged(index(int(i)), index(int(i)));
         }
         ++i;

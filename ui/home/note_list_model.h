@@ -32,8 +32,8 @@ public:
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
-    [[nodiscard]] int count() const { return int(_notes.size()); }
-    [[nodiscard]] const notes::NoteList &notes() const { return _notes; }
+    [[nodiscard]] int count() const { return int(m_notes.size()); }
+    [[nodiscard]] const notes::NoteList &notes() const { return m_notes; }
     // The note shown in that row, or none for a row that does not exist.
     [[nodiscard]] std::optional<notes::Note> noteAt(int row) const;
 
@@ -53,7 +53,7 @@ signals:
     void countChanged();
 
 private:
-    notes::NoteList _notes;
+    notes::NoteList m_notes;
 };
 
 } // namespace ui

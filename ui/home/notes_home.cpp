@@ -7,9 +7,9 @@ namespace ui {
 NotesHome::NotesHome(std::shared_ptr<storage::NoteStore> store, std::shared_ptr<TextClipboard> clipboard,
                      QObject *parent)
     : QObject(parent)
-    , _store(std::move(store))
-    , _clipboard(std::move(clipboard))
-    , _state(new NotesHomeState(this)) {
+    , m_store(std::move(store))
+    , m_clipboard(std::move(clipboard))
+    , m_state(new NotesHomeState(this)) {
 }
 
 } // namespace ui

@@ -20,14 +20,14 @@ public:
     NotesHome(std::shared_ptr<storage::NoteStore> store, std::shared_ptr<TextClipboard> clipboard,
               QObject *parent = nullptr);
 
-    [[nodiscard]] std::shared_ptr<storage::NoteStore> store() const { return _store; }
-    [[nodiscard]] std::shared_ptr<TextClipboard> clipboard() const { return _clipboard; }
-    [[nodiscard]] NotesHomeState *state() const { return _state; }
+    [[nodiscard]] std::shared_ptr<storage::NoteStore> store() const { return m_store; }
+    [[nodiscard]] std::shared_ptr<TextClipboard> clipboard() const { return m_clipboard; }
+    [[nodiscard]] NotesHomeState *state() const { return m_state; }
 
 private:
-    const std::shared_ptr<storage::NoteStore> _store;
-    const std::shared_ptr<TextClipboard> _clipboard;
-    NotesHomeState *_state;
+    const std::shared_ptr<storage::NoteStore> m_store;
+    const std::shared_ptr<TextClipboard> m_clipboard;
+    NotesHomeState *m_state;
 };
 
 } // namespace ui

@@ -34,22 +34,26 @@ constexpr quint32 identifierDrawBound = 1073741823;
 // An edited note must come out later than the note it replaces, or the newer-wins merge drops it.
 constexpr qint64 editBumpUs = 1000;
 
+QCoro::Task<bool> answeredNo() {
+    co_return false;
+}
+
 } // namespace
 
 NotesHomeState::NotesHomeState(NotesHome *home)
     : QObject(home)
-    , _home(home)
-    , _clock(&notes::Instant::nowUtc)
-    , _random([](quint32 bound) { return QRandomGenerator::global()->bounded(bound); }) {
+    , m_home(home)
+    , m_clock(&notes::Instant::nowUtc)
+    , m_random([](quint32 bound) { return QRandomGenerator::global()->bounded(bound); }) {
 }
 
 QString NotesHomeState::countText() const {
-    return u"메모 "_qs + QString::number(_visible.count()) + u"개 / 전체 "_qs +
+    return u"메모 "_qs + QString::number(m_visible.count()) + u"개 / 전체 "_qs +
            QString::number(totalCount()) + u"개"_qs;
 }
 
 QString NotesHomeState::emptyText() const {
-    return fixedText(_notes.isEmpty() ? noNotesYet : noMatches);
+    return fixedText(m_notes.isEmpty() ? noNotesYet : noMatches);
 }
 
 QString NotesHomeState::version() {
@@ -57,48 +61,52 @@ QString NotesHomeState::version() {
 }
 
 void NotesHomeState::setQuery(const QString &query) {
-    if (query == _query) return;
-    _query = query;
+    if (query == m_query) return;
+    m_query = query;
     emit queryChanged();
     refreshVisible();
 }
 
 void NotesHomeState::start() {
-    startGuarded("home load", _load());
+    startGuarded("home load", load());
 }
 
 void NotesHomeState::retry() {
-    startGuarded("home load", _load());
+    startGuarded("home load", load());
 }
 
 void NotesHomeState::editNote(const QString &id) {
-    if (_saving) return;
-    if (const auto note = noteWithId(id)) startGuarded("home edit", _edit(note));
+    if (m_saving) return;
+    if (const auto note = noteWithId(id)) startGuarded("home edit", edit(note));
 }
 
 void NotesHomeState::newNote() {
     if (!canEdit()) return;
-    startGuarded("home edit", _edit(std::nullopt));
+    startGuarded("home edit", edit(std::nullopt));
 }
 
 void NotesHomeState::deleteNote(const QString &id) {
-    if (_saving) return;
-    if (const auto note = noteWithId(id)) startGuarded("home delete", _delete(*note));
+    if (m_saving) return;
+    if (const auto note = noteWithId(id)) startGuarded("home delete", confirmDelete(*note));
 }
 
-void NotesHomeState::menuSelected(const QString &value) {
-    if (value == u"import") {
-        if (canEdit()) startGuarded("home import", _import());
-    } else if (value == u"export") {
-        if (canEdit()) startGuarded("home export", _export());
-    } else if (value == u"about") {
-        _about();
+void NotesHomeState::menuSelected(MenuItem item) {
+    switch (item) {
+    case ImportNotes:
+        if (canEdit()) startGuarded("home import", importDocument());
+        return;
+    case ExportNotes:
+        if (canEdit()) startGuarded("home export", exportDocument());
+        return;
+    case About:
+        emit aboutRequested();
+        return;
     }
 }
 
-QCoro::Task<> NotesHomeState::_load() {
+QCoro::Task<> NotesHomeState::load() {
     const QPointer<NotesHomeState> self(this);
-    const std::shared_ptr<storage::NoteStore> store = _home->store();
+    const std::shared_ptr<storage::NoteStore> store = m_home->store();
     setLoading(true);
     setLoadError(std::nullopt);
     try {
@@ -112,11 +120,11 @@ QCoro::Task<> NotesHomeState::_load() {
     if (self) setLoading(false);
 }
 
-QCoro::Task<bool> NotesHomeState::_persist(notes::NoteList next, QString successMessage) {
-    if (_saving || _loading || _loadError) co_return false;
+QCoro::Task<bool> NotesHomeState::persist(notes::NoteList next, QString successMessage) {
+    if (m_saving || m_loading || m_loadError) co_return false;
     const QPointer<NotesHomeState> self(this);
     // Held by the frame: the write still completes if the screen goes away meanwhile.
-    const std::shared_ptr<storage::NoteStore> store = _home->store();
+    const std::shared_ptr<storage::NoteStore> store = m_home->store();
     setSaving(true);
     bool written = false;
     try {
@@ -124,164 +132,152 @@ QCoro::Task<bool> NotesHomeState::_persist(notes::NoteList next, QString success
         co_await writing;
         if (self) {
             setNotes(std::move(next));
-            _message(successMessage);
+            emit message(successMessage);
             written = true;
         }
     } catch (const notes::NoteValidationException &refusal) {
-        if (self) _message(refusal.message());
+        if (self) emit message(refusal.message());
     } catch (...) {
-        if (self) _message(fixedText(saveFailed));
+        if (self) emit message(fixedText(saveFailed));
     }
     if (self) setSaving(false);
     co_return written;
 }
 
-void NotesHomeState::_message(const QString &text) {
-    emit message(text);
+DialogController::ClosedAwaiter NotesHomeState::show(DialogController *dialog) {
+    emit dialogOpened(dialog);
+    return dialog->whenClosed();
 }
 
-QCoro::Task<> NotesHomeState::_edit(std::optional<notes::Note> note) {
-    const QPointer<NotesHomeState> self(this);
-    auto *editor = new NoteEditor(
-        note,
-        [self, note](QString title, QString body, QString url) -> QCoro::Task<bool> {
-            if (!self) return []() -> QCoro::Task<bool> { co_return false; }();
-            return self->saveNote(note, std::move(title), std::move(body), std::move(url));
-        },
-        this);
-    emit editorOpened(editor);
-    co_await editor->whenClosed();
+template <typename Callback, typename Operation> Callback NotesHomeState::guarded(Operation operation) {
+    return [self = QPointer<NotesHomeState>(this), operation](auto... arguments) -> QCoro::Task<bool> {
+        if (!self) return answeredNo();
+        return std::invoke(operation, *self, std::move(arguments)...);
+    };
+}
+
+QCoro::Task<> NotesHomeState::edit(std::optional<notes::Note> note) {
+    // Built before the wait: g++ 12 mishandles temporaries inside a co_await expression.
+    auto *editor =
+        new NoteEditor(note,
+                       guarded<NoteEditor::SaveCallback>(
+                           [note](NotesHomeState &state, QString title, QString body, QString url) {
+                               return state.saveNote(note, std::move(title), std::move(body), std::move(url));
+                           }),
+                       this);
+    co_await show(editor);
 }
 
 QCoro::Task<bool> NotesHomeState::saveNote(std::optional<notes::Note> note, QString title, QString body,
                                            QString url) {
     try {
-        notes::Instant at = _clock();
+        notes::Instant at = m_clock();
         if (note && at <= note->updatedAt())
             at = notes::Instant::fromMicrosecondsSinceEpoch(note->updatedAt().microsecondsSinceEpoch() +
                                                             editBumpUs);
         const QString id = note ? note->id() : newIdentifier();
         const notes::Note saved(id, title, body, std::move(url), at);
-        notes::NoteList merged = notes::mergeNotes(_notes, {saved});
-        QCoro::Task<bool> writing = _persist(std::move(merged), fixedText(noteSaved));
+        notes::NoteList merged = notes::mergeNotes(m_notes, {saved});
+        QCoro::Task<bool> writing = persist(std::move(merged), fixedText(noteSaved));
         co_return co_await writing;
     } catch (const notes::NoteValidationException &refusal) {
-        _message(refusal.message());
+        emit message(refusal.message());
         co_return false;
     }
 }
 
 QString NotesHomeState::newIdentifier() const {
-    const qint64 now = _clock().microsecondsSinceEpoch();
-    return QString::number(now) + u'-' + QString::number(_random(identifierDrawBound), 16);
+    const qint64 now = m_clock().microsecondsSinceEpoch();
+    return QString::number(now) + u'-' + QString::number(m_random(identifierDrawBound), 16);
 }
 
-QCoro::Task<> NotesHomeState::_delete(notes::Note note) {
+QCoro::Task<> NotesHomeState::confirmDelete(notes::Note note) {
     const QPointer<NotesHomeState> self(this);
-    auto *confirmation = new DeleteConfirmation(note, this);
-    emit deleteConfirmationOpened(confirmation);
     // Read through the base: the confirmation may be closing because it is being destroyed.
-    DialogController *asked = confirmation;
-    co_await asked->whenClosed();
+    DialogController *asked = new DeleteConfirmation(note, this);
+    co_await show(asked);
     // The confirmation is a child of this state: if it went away with the screen, so did `self`.
     if (!self || !asked->accepted()) co_return;
     notes::NoteList remaining;
-    remaining.reserve(_notes.size());
-    for (const notes::Note &kept : _notes) {
+    remaining.reserve(m_notes.size());
+    for (const notes::Note &kept : m_notes) {
         if (kept.id() != note.id()) remaining.append(kept);
     }
-    QCoro::Task<bool> writing = _persist(std::move(remaining), fixedText(noteDeleted));
+    QCoro::Task<bool> writing = persist(std::move(remaining), fixedText(noteDeleted));
     co_await writing;
 }
 
-QCoro::Task<> NotesHomeState::_import() {
-    const QPointer<NotesHomeState> self(this);
-    auto *dialog = new ImportDialog(
-        [self](notes::NoteList incoming) -> QCoro::Task<bool> {
-            if (!self) return []() -> QCoro::Task<bool> { co_return false; }();
-            return self->importNotes(std::move(incoming));
-        },
-        this);
-    emit importOpened(dialog);
-    co_await dialog->whenClosed();
+QCoro::Task<> NotesHomeState::importDocument() {
+    auto *dialog =
+        new ImportDialog(guarded<ImportDialog::ImportCallback>(&NotesHomeState::importNotes), this);
+    co_await show(dialog);
 }
 
 QCoro::Task<bool> NotesHomeState::importNotes(notes::NoteList incoming) {
     try {
-        notes::NoteList merged = notes::mergeNotes(_notes, incoming);
+        notes::NoteList merged = notes::mergeNotes(m_notes, incoming);
         // The count is that of the pasted document, not of the notes that changed.
         QString done = QString::number(incoming.size()) + fixedText(notesMerged);
-        QCoro::Task<bool> writing = _persist(std::move(merged), std::move(done));
+        QCoro::Task<bool> writing = persist(std::move(merged), std::move(done));
         co_return co_await writing;
     } catch (const notes::NoteValidationException &refusal) {
-        _message(refusal.message());
+        emit message(refusal.message());
         co_return false;
     }
 }
 
-QCoro::Task<> NotesHomeState::_export() {
+QCoro::Task<> NotesHomeState::exportDocument() {
     // Encoded before any dialog opens; a failure here (which a collection that was read or written
     // cannot produce) ends the operation without a dialog.
-    QString document = notes::exportNotesJson(_notes);
-    const QPointer<NotesHomeState> self(this);
-    auto *dialog = new ExportDialog(
-        std::move(document),
-        [self](QString text) -> QCoro::Task<bool> {
-            if (!self) return []() -> QCoro::Task<bool> { co_return false; }();
-            return self->copyDocument(std::move(text));
-        },
-        this);
-    emit exportOpened(dialog);
-    co_await dialog->whenClosed();
+    QString document = notes::exportNotesJson(m_notes);
+    auto *dialog = new ExportDialog(std::move(document),
+                                    guarded<ExportDialog::CopyCallback>(&NotesHomeState::copyDocument), this);
+    co_await show(dialog);
 }
 
 QCoro::Task<bool> NotesHomeState::copyDocument(QString document) {
-    const std::shared_ptr<TextClipboard> clipboard = _home->clipboard();
+    const std::shared_ptr<TextClipboard> clipboard = m_home->clipboard();
     const bool copied = clipboard && clipboard->setText(document);
-    _message(fixedText(copied ? documentCopied : copyFailed));
+    emit message(fixedText(copied ? documentCopied : copyFailed));
     co_return copied;
 }
 
-void NotesHomeState::_about() {
-    emit aboutRequested();
-}
-
 std::optional<notes::Note> NotesHomeState::noteWithId(const QString &id) const {
-    for (const notes::Note &note : _notes) {
+    for (const notes::Note &note : m_notes) {
         if (note.id() == id) return note;
     }
     return std::nullopt;
 }
 
 void NotesHomeState::setLoading(bool loading) {
-    if (loading == _loading) return;
-    _loading = loading;
+    if (loading == m_loading) return;
+    m_loading = loading;
     emit loadingChanged();
     emit canEditChanged();
 }
 
 void NotesHomeState::setSaving(bool saving) {
-    if (saving == _saving) return;
-    _saving = saving;
+    if (saving == m_saving) return;
+    m_saving = saving;
     emit savingChanged();
     emit canEditChanged();
 }
 
 void NotesHomeState::setLoadError(std::optional<QString> error) {
-    if (error == _loadError) return;
-    _loadError = std::move(error);
+    if (error == m_loadError) return;
+    m_loadError = std::move(error);
     emit loadErrorChanged();
     emit canEditChanged();
 }
 
 void NotesHomeState::setNotes(notes::NoteList notes) {
-    _notes = std::move(notes);
+    m_notes = std::move(notes);
     emit notesChanged();
     refreshVisible();
 }
 
 void NotesHomeState::refreshVisible() {
-    _visible.setNotes(NoteListModel::visibleNotes(_notes, _query));
+    m_visible.setNotes(NoteListModel::visibleNotes(m_notes, m_query));
     emit countsChanged();
 }
 

@@ -3,6 +3,7 @@
 #include "note_list_model.h"
 #include "notes/instant.h"
 #include "notes/note.h"
+#include "ui/core/dialog_controller.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -12,19 +13,19 @@
 #include <functional>
 #include <optional>
 
+// The test reaches the operations behind the public actions.
+class TestNotesHomeState;
+
 namespace ui {
 
-class DeleteConfirmation;
-class ExportDialog;
-class ImportDialog;
-class NoteEditor;
+class DialogController;
 class NotesHome;
 
 // The home screen's state and every operation that reads, changes or exports the collection. The
 // collection changes only after the store confirmed a write of exactly the new collection, or after
 // a load; after a failed load nothing is written at all, so a document that could not be read is
-// never overwritten. Dialogs are announced through signals with their controller; the view shows
-// them and calls the controller's release() once it has closed.
+// never overwritten. Every dialog with a controller opens through dialogOpened; the view shows it
+// and calls the controller's release() once it has closed.
 class NotesHomeState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -41,20 +42,24 @@ class NotesHomeState : public QObject {
     Q_PROPERTY(QString version READ version CONSTANT)
 
 public:
+    // The app bar menu's items.
+    enum MenuItem { ImportNotes, ExportNotes, About };
+    Q_ENUM(MenuItem)
+
     using Clock = std::function<notes::Instant()>;
     // A uniform draw from 0 (inclusive) to the bound (exclusive).
     using Random = std::function<quint32(quint32 bound)>;
 
     explicit NotesHomeState(NotesHome *home);
 
-    [[nodiscard]] bool loading() const { return _loading; }
-    [[nodiscard]] bool saving() const { return _saving; }
-    [[nodiscard]] QString loadError() const { return _loadError.value_or(QString()); }
-    [[nodiscard]] bool canEdit() const { return !_loading && !_saving && !_loadError; }
-    [[nodiscard]] QString query() const { return _query; }
-    [[nodiscard]] NoteListModel *visibleNotes() { return &_visible; }
-    [[nodiscard]] const notes::NoteList &notes() const { return _notes; }
-    [[nodiscard]] int totalCount() const { return int(_notes.size()); }
+    [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] QString loadError() const { return m_loadError.value_or(QString()); }
+    [[nodiscard]] bool canEdit() const { return !m_loading && !m_saving && !m_loadError; }
+    [[nodiscard]] QString query() const { return m_query; }
+    [[nodiscard]] NoteListModel *visibleNotes() { return &m_visible; }
+    [[nodiscard]] const notes::NoteList &notes() const { return m_notes; }
+    [[nodiscard]] int totalCount() const { return int(m_notes.size()); }
     [[nodiscard]] QString countText() const;
     [[nodiscard]] QString emptyText() const;
     // "1.0.1 (3)".
@@ -62,8 +67,8 @@ public:
 
     void setQuery(const QString &query);
     // For tests: the clock of new modification instants and the source of new identifiers.
-    void setClock(Clock clock) { _clock = std::move(clock); }
-    void setRandom(Random random) { _random = std::move(random); }
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+    void setRandom(Random random) { m_random = std::move(random); }
 
     // Starts the first load; called once the screen is shown.
     Q_INVOKABLE void start();
@@ -74,18 +79,7 @@ public:
     Q_INVOKABLE void newNote();
     // A card's delete button.
     Q_INVOKABLE void deleteNote(const QString &id);
-    // The app bar menu: "import", "export" or "about"; anything else does nothing.
-    Q_INVOKABLE void menuSelected(const QString &value);
-
-    // The operations themselves, awaitable from tests.
-    QCoro::Task<> _load();
-    QCoro::Task<bool> _persist(notes::NoteList next, QString successMessage);
-    void _message(const QString &text);
-    QCoro::Task<> _edit(std::optional<notes::Note> note);
-    QCoro::Task<> _delete(notes::Note note);
-    QCoro::Task<> _import();
-    QCoro::Task<> _export();
-    void _about();
+    Q_INVOKABLE void menuSelected(ui::NotesHomeState::MenuItem item);
 
 signals:
     void loadingChanged();
@@ -97,13 +91,27 @@ signals:
     void countsChanged();
     // A transient message for the snack bar; a new one replaces the one shown.
     void message(const QString &text);
-    void editorOpened(ui::NoteEditor *editor);
-    void importOpened(ui::ImportDialog *dialog);
-    void exportOpened(ui::ExportDialog *dialog);
-    void deleteConfirmationOpened(ui::DeleteConfirmation *confirmation);
+    // A dialog to show: the view picks the dialog's look by the controller's type.
+    void dialogOpened(ui::DialogController *dialog);
+    // The about box, which has no controller: it shows what the window already holds.
     void aboutRequested();
 
 private:
+    friend class ::TestNotesHomeState;
+
+    QCoro::Task<> load();
+    QCoro::Task<bool> persist(notes::NoteList next, QString successMessage);
+    QCoro::Task<> edit(std::optional<notes::Note> note);
+    QCoro::Task<> confirmDelete(notes::Note note);
+    QCoro::Task<> importDocument();
+    QCoro::Task<> exportDocument();
+
+    // Shows the dialog and resumes once it has closed.
+    DialogController::ClosedAwaiter show(DialogController *dialog);
+    // A dialog's callback that runs `operation` on this state; once the state is gone, it answers
+    // false without touching it. The dialog may outlive the screen while its callback works.
+    template <typename Callback, typename Operation> Callback guarded(Operation operation);
+
     QCoro::Task<bool> saveNote(std::optional<notes::Note> note, QString title, QString body, QString url);
     QCoro::Task<bool> importNotes(notes::NoteList incoming);
     QCoro::Task<bool> copyDocument(QString document);
@@ -116,15 +124,15 @@ private:
     void setNotes(notes::NoteList notes);
     void refreshVisible();
 
-    NotesHome *const _home;
-    notes::NoteList _notes;
-    bool _loading = true;
-    bool _saving = false;
-    std::optional<QString> _loadError;
-    QString _query;
-    NoteListModel _visible;
-    Clock _clock;
-    Random _random;
+    NotesHome *const m_home;
+    notes::NoteList m_notes;
+    bool m_loading = true;
+    bool m_saving = false;
+    std::optional<QString> m_loadError;
+    QString m_query;
+    NoteListModel m_visible;
+    Clock m_clock;
+    Random m_random;
 };
 
 } // namespace ui

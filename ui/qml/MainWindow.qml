@@ -44,7 +44,7 @@ ApplicationWindow {
         anchors.margins: 16
         sourceComponent: ExtendedFab {
             objectName: "new-note"
-            text: "새 메모"
+            text: Texts.newNote
             glyph: Icons.add
             onClicked: window.state.newNote()
         }
@@ -59,7 +59,6 @@ ApplicationWindow {
     DialogHost {
         id: dialogs
         state: window.state
-        onAboutRequested: about.open()
     }
 
     AboutDialog {
@@ -73,6 +72,9 @@ ApplicationWindow {
         target: window.state
         function onMessage(text: string) {
             snackBar.show(text);
+        }
+        function onAboutRequested() {
+            about.open();
         }
     }
 

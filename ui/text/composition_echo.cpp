@@ -21,14 +21,14 @@ void CompositionEcho::install() {
 bool CompositionEcho::eventFilter(QObject *target, QEvent *event) {
     if (event->type() == QEvent::KeyPress) {
         // A key the input method let through: whatever comes next is new input.
-        _committed.clear();
+        m_committed.clear();
         return false;
     }
     if (event->type() != QEvent::InputMethod) return false;
     const auto *input = static_cast<const QInputMethodEvent *>(event);
     if (!input->preeditString().isEmpty()) {
         // A composition under way: the next commit is its own.
-        _committed.clear();
+        m_committed.clear();
         return false;
     }
     const QString commit = input->commitString();
@@ -38,15 +38,15 @@ bool CompositionEcho::eventFilter(QObject *target, QEvent *event) {
     const QString shown = target->property("preeditText").toString();
     if (!shown.isEmpty()) {
         if (commit == shown) {
-            _committed = commit;
-            _since.start();
+            m_committed = commit;
+            m_since.start();
         } else {
-            _committed.clear();
+            m_committed.clear();
         }
         return false;
     }
-    const bool echo = !_committed.isEmpty() && commit == _committed && _since.elapsed() < echoWindowMs;
-    _committed.clear();
+    const bool echo = !m_committed.isEmpty() && commit == m_committed && m_since.elapsed() < echoWindowMs;
+    m_committed.clear();
     return echo;
 }
 

@@ -34,8 +34,8 @@ protected:
     bool eventFilter(QObject *target, QEvent *event) override;
 
 private:
-    QString _committed;
-    QElapsedTimer _since;
+    QString m_committed;
+    QElapsedTimer m_since;
 };
 
 } // namespace ui

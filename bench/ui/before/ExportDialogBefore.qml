@@ -15,19 +15,19 @@ M3Dialog {
 
     required property ExportDialog dialog
 
-    title: root.dialog.heading
+    title: "JSON 내보내기"
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     onBackRequested: root.dialog.requestBack()
     onClosed: root.dialog.cancel()
 
     actions: [
         TextButton {
-            text: root.dialog.closeLabel
+            text: "닫기"
             onClicked: root.dialog.cancel()
         },
         FilledButton {
             objectName: "copy-export"
-            text: root.dialog.copyLabel
+            text: "복사"
             glyph: Icons.contentCopy
             enabled: !root.dialog.saving
             onClicked: root.dialog.copy()
@@ -59,7 +59,7 @@ M3Dialog {
 
             Text {
                 width: content.width
-                text: root.dialog.explanation
+                text: "복사한 JSON을 파일로 보관하거나 다른 기기에서 가져올 수 있습니다."
                 wrapMode: Text.Wrap
                 font: Theme.bodyMedium.font
                 lineHeight: Theme.bodyMedium.lineHeight
@@ -104,7 +104,7 @@ M3Dialog {
                     Accessible.role: Accessible.EditableText
                     Accessible.readOnly: true
                     Accessible.multiLine: true
-                    Accessible.name: root.dialog.heading
+                    Accessible.name: "JSON 내보내기"
 
                     TextContextMenu {
                         target: documentText

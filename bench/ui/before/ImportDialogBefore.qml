@@ -14,24 +14,24 @@ M3Dialog {
 
     required property ImportDialog dialog
 
-    title: root.dialog.heading
+    title: "JSON 가져오기"
     onBackRequested: root.dialog.requestBack()
 
     actions: [
         TextButton {
             objectName: "cancel-import"
-            text: root.dialog.cancelLabel
+            text: "취소"
             enabled: !root.dialog.saving
             onClicked: root.dialog.cancel()
         },
         FilledButton {
             objectName: "confirm-import"
-            text: root.dialog.importLabel
+            text: (root.dialog.saving ? "저장 중..." : "가져오기")
             enabled: !root.dialog.saving
             onClicked: {
                 // The syllable still being composed belongs to the text being saved.
                 Composition.commitPending();
-                root.dialog._import();
+                root.dialog.importDocument();
             }
         }
     ]
@@ -61,7 +61,7 @@ M3Dialog {
 
             Text {
                 width: form.width
-                text: root.dialog.explanation
+                text: "기존 메모와 합칩니다. 같은 ID는 수정 시각이 더 최신인 메모를 사용하고, 시각이 같으면 기존 메모를 유지합니다. JSON은 최대 2 MiB, 전체 메모는 최대 1,000개입니다."
                 wrapMode: Text.Wrap
                 font: Theme.bodyMedium.font
                 lineHeight: Theme.bodyMedium.lineHeight
@@ -76,7 +76,7 @@ M3Dialog {
                     id: field
                     width: form.width
                     identifier: "import-json"
-                    label: root.dialog.fieldLabel
+                    label: "JSON 붙여넣기"
                     limit: root.dialog.textLimit
                     showCounter: false
                     minimumLines: 6

@@ -104,8 +104,8 @@ private slots:
     void closing();
     void deletedBeforeAnswer_data();
     void deletedBeforeAnswer();
-    void viewTexts_data();
-    void viewTexts();
+    void viewLimits_data();
+    void viewLimits();
 };
 
 void TestImportDialog::opensEmpty() {
@@ -115,7 +115,6 @@ void TestImportDialog::opensEmpty() {
     QCOMPARE(dialog.text(), QString());
     QCOMPARE(dialog.error(), QString());
     QVERIFY(!dialog.saving());
-    QCOMPARE(dialog.importLabel(), u"가져오기"_qs);
     QVERIFY(dialog.isOpen());
 }
 
@@ -143,7 +142,7 @@ void TestImportDialog::readRefusals() {
     dialog.setText(text);
     QSignalSpy savingChanged(&dialog, &ImportDialog::savingChanged);
 
-    dialog._import();
+    dialog.importDocument();
 
     QCOMPARE(dialog.error(), message);
     QVERIFY(!dialog.saving());
@@ -156,18 +155,17 @@ void TestImportDialog::readRefusals() {
 void TestImportDialog::secondRefusalReplacesFirst() {
     GatedImport fixture;
     ImportDialog &dialog = *fixture.dialog;
-    dialog._import();
+    dialog.importDocument();
     QCOMPARE(dialog.error(), message(messages::invalidJson));
 
     dialog.setText(u"[]"_qs);
-    dialog._import();
+    dialog.importDocument();
     QCOMPARE(dialog.error(), message(messages::wrongRoot));
 
     dialog.setText(smallDocument());
-    dialog._import();
+    dialog.importDocument();
     QCOMPARE(dialog.error(), QString());
     QVERIFY(dialog.saving());
-    QCOMPARE(dialog.importLabel(), u"저장 중..."_qs);
     fixture.gate.release(AnswerGate::Accept);
     QTRY_VERIFY(!dialog.isOpen());
 }
@@ -191,7 +189,7 @@ void TestImportDialog::validDocuments() {
     ImportDialog &dialog = *fixture.dialog;
     dialog.setText(text);
 
-    dialog._import();
+    dialog.importDocument();
 
     QCOMPARE(fixture.calls.size(), 1);
     QCOMPARE(idsOf(fixture.calls[0]), ids);
@@ -220,7 +218,7 @@ void TestImportDialog::answer() {
     dialog.setText(pasted);
     QSignalSpy closed(&dialog, &ImportDialog::closed);
 
-    QVERIFY(QMetaObject::invokeMethod(&dialog, "_import"));
+    QVERIFY(QMetaObject::invokeMethod(&dialog, "importDocument"));
     QVERIFY(dialog.saving());
     QCOMPARE(fixture.gate.waiting(), 1);
 
@@ -232,7 +230,6 @@ void TestImportDialog::answer() {
     QCOMPARE(dialog.isOpen(), !closes);
     if (!closes) {
         QVERIFY(!dialog.saving());
-        QCOMPARE(dialog.importLabel(), u"가져오기"_qs);
         QCOMPARE(dialog.error(), importFailed);
         QCOMPARE(dialog.text(), pasted);
     }
@@ -245,8 +242,8 @@ void TestImportDialog::secondImportCallsOnce() {
     dialog.setText(smallDocument());
     QSignalSpy closed(&dialog, &ImportDialog::closed);
 
-    dialog._import();
-    dialog._import();
+    dialog.importDocument();
+    dialog.importDocument();
 
     QCOMPARE(fixture.calls.size(), 1);
     fixture.gate.release(AnswerGate::Accept);
@@ -260,7 +257,7 @@ void TestImportDialog::otherReadFailure() {
     AnswerGate gate;
     QList<NoteList> calls;
     ExhaustibleImportDialog dialog(gatedImport(&gate, &calls));
-    dialog._import();
+    dialog.importDocument();
     QCOMPARE(dialog.error(), message(messages::invalidJson));
     dialog.setText(smallDocument());
     dialog.failNextRead = true;
@@ -268,7 +265,7 @@ void TestImportDialog::otherReadFailure() {
     QSignalSpy errorChanged(&dialog, &ImportDialog::errorChanged);
     StderrCapture stderrLines;
 
-    dialog._import();
+    dialog.importDocument();
 
     const QStringList reported = stderrLines.linesContaining(u"bad_alloc"_qs);
     QCOMPARE(reported.size(), 1);
@@ -281,7 +278,7 @@ void TestImportDialog::otherReadFailure() {
     QVERIFY(dialog.isOpen());
 
     dialog.failNextRead = false;
-    dialog._import();
+    dialog.importDocument();
     QCOMPARE(calls.size(), 1);
     gate.release(AnswerGate::Accept);
     QTRY_VERIFY(!dialog.isOpen());
@@ -306,7 +303,7 @@ void TestImportDialog::closing() {
     ImportDialog &dialog = *fixture.dialog;
     dialog.setText(smallDocument());
     QSignalSpy closed(&dialog, &ImportDialog::closed);
-    if (whileImporting) dialog._import();
+    if (whileImporting) dialog.importDocument();
     // Through the meta-object, as the view calls them.
     const auto act = [&] {
         bool accepted = false;
@@ -346,7 +343,7 @@ void TestImportDialog::deletedBeforeAnswer() {
     QFETCH(int, reportedErrors);
     GatedImport fixture;
     fixture.dialog->setText(smallDocument());
-    fixture.dialog->_import();
+    fixture.dialog->importDocument();
     QCOMPARE(fixture.gate.waiting(), 1);
 
     fixture.dialog.reset();
@@ -358,23 +355,15 @@ void TestImportDialog::deletedBeforeAnswer() {
     QCOMPARE(stderrLines.linesContaining(QString::fromLatin1(AnswerGate::failure)).size(), reportedErrors);
 }
 
-void TestImportDialog::viewTexts_data() {
+void TestImportDialog::viewLimits_data() {
     QTest::addColumn<QByteArray>("property");
     QTest::addColumn<QVariant>("value");
 
-    QTest::newRow("heading") << QByteArray("heading") << QVariant(u"JSON 가져오기"_qs);
-    QTest::newRow("explanation")
-        << QByteArray("explanation")
-        << QVariant(u"기존 메모와 합칩니다. 같은 ID는 수정 시각이 더 최신인 메모를 사용하고, "
-                    u"시각이 같으면 기존 메모를 유지합니다. JSON은 최대 2 MiB, 전체 메모는 "
-                    u"최대 1,000개입니다."_qs);
-    QTest::newRow("field label") << QByteArray("fieldLabel") << QVariant(u"JSON 붙여넣기"_qs);
-    QTest::newRow("cancel label") << QByteArray("cancelLabel") << QVariant(u"취소"_qs);
     QTest::newRow("text limit") << QByteArray("textLimit") << QVariant(2097152);
 }
 
 // The view binds to these by name, so a property missing from the meta-object would show nothing.
-void TestImportDialog::viewTexts() {
+void TestImportDialog::viewLimits() {
     QFETCH(QByteArray, property);
     QFETCH(QVariant, value);
     GatedImport fixture;

@@ -92,43 +92,41 @@ private slots:
     void deletedBeforeAnswer();
     void recordRefusesWhatTheFieldAccepted_data();
     void recordRefusesWhatTheFieldAccepted();
-    void viewTexts_data();
-    void viewTexts();
-    void linkHintIsAnHttpsExample();
+    void viewLimits_data();
+    void viewLimits();
 };
 
 void TestNoteEditor::opensWithNoteTexts_data() {
     QTest::addColumn<std::optional<Note>>("note");
-    QTest::addColumn<QString>("heading");
+    QTest::addColumn<bool>("isNew");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("url");
 
-    QTest::newRow("new note") << std::optional<Note>() << u"새 메모"_qs << QString() << QString()
-                              << QString();
+    QTest::newRow("new note") << std::optional<Note>() << true << QString() << QString() << QString();
     QTest::newRow("note with link") << std::optional(fixtures::makeNote(u"n1"_qs, u"장보기"_qs, 0,
                                                                         u" 우유\n빵 "_qs,
                                                                         u"https://example.com/a"_qs))
-                                    << u"메모 수정"_qs << u"장보기"_qs << u" 우유\n빵 "_qs
+                                    << false << u"장보기"_qs << u" 우유\n빵 "_qs
                                     << u"https://example.com/a"_qs;
     QTest::newRow("note without link")
-        << std::optional(fixtures::makeNote(u"n2"_qs, u"회의"_qs, 0, u"3시"_qs)) << u"메모 수정"_qs
-        << u"회의"_qs << u"3시"_qs << QString();
+        << std::optional(fixtures::makeNote(u"n2"_qs, u"회의"_qs, 0, u"3시"_qs)) << false << u"회의"_qs
+        << u"3시"_qs << QString();
     QTest::newRow("imported note without title")
-        << std::optional(fixtures::makeNote(u"n3"_qs, QString(), 0, u"본문만 있음"_qs)) << u"메모 수정"_qs
-        << QString() << u"본문만 있음"_qs << QString();
+        << std::optional(fixtures::makeNote(u"n3"_qs, QString(), 0, u"본문만 있음"_qs)) << false << QString()
+        << u"본문만 있음"_qs << QString();
 }
 
 void TestNoteEditor::opensWithNoteTexts() {
     QFETCH(std::optional<Note>, note);
-    QFETCH(QString, heading);
+    QFETCH(bool, isNew);
     QFETCH(QString, title);
     QFETCH(QString, body);
     QFETCH(QString, url);
     GatedEditor fixture(note);
     const NoteEditor &editor = *fixture.editor;
 
-    QCOMPARE(editor.heading(), heading);
+    QCOMPARE(editor.isNew(), isNew);
     QCOMPARE(editor.title(), title);
     QCOMPARE(editor.body(), body);
     QCOMPARE(editor.url(), url);
@@ -136,7 +134,6 @@ void TestNoteEditor::opensWithNoteTexts() {
     QCOMPARE(editor.urlError(), QString());
     QCOMPARE(editor.error(), QString());
     QCOMPARE(editor.saving(), false);
-    QCOMPARE(editor.saveLabel(), u"저장"_qs);
     QVERIFY(editor.isOpen());
 }
 
@@ -177,7 +174,7 @@ void TestNoteEditor::validation() {
     editor.setBody(body);
     editor.setUrl(url);
 
-    editor._save();
+    editor.save();
 
     QCOMPARE(editor.titleError(), titleError);
     QCOMPARE(editor.urlError(), urlError);
@@ -199,7 +196,7 @@ void TestNoteEditor::messagesStayUntilNextSave() {
     GatedEditor fixture;
     NoteEditor &editor = *fixture.editor;
     editor.setUrl(u"mailto:someone@example.com"_qs);
-    editor._save();
+    editor.save();
     QSignalSpy validationChanged(&editor, &NoteEditor::validationChanged);
 
     editor.setTitle(u"고친 제목"_qs);
@@ -210,7 +207,7 @@ void TestNoteEditor::messagesStayUntilNextSave() {
     QCOMPARE(validationChanged.count(), 0);
     QVERIFY(fixture.calls.isEmpty());
 
-    editor._save();
+    editor.save();
 
     QCOMPARE(editor.titleError(), QString());
     QCOMPARE(editor.urlError(), QString());
@@ -224,12 +221,12 @@ void TestNoteEditor::storedNoteWithoutTitleNeedsOne() {
     GatedEditor fixture(fixtures::makeNote(u"n1"_qs, QString(), 0, u"본문"_qs));
     NoteEditor &editor = *fixture.editor;
 
-    editor._save();
+    editor.save();
     QCOMPARE(editor.titleError(), titleRequired);
     QVERIFY(fixture.calls.isEmpty());
 
     editor.setTitle(u"새 제목"_qs);
-    editor._save();
+    editor.save();
     QCOMPARE(fixture.calls.size(), 1);
     QCOMPARE(fixture.calls[0].title, u"새 제목"_qs);
     QCOMPARE(fixture.calls[0].body, u"본문"_qs);
@@ -258,10 +255,9 @@ void TestNoteEditor::answer() {
     QSignalSpy closed(&editor, &NoteEditor::closed);
     QSignalSpy savingChanged(&editor, &NoteEditor::savingChanged);
 
-    QVERIFY(QMetaObject::invokeMethod(&editor, "_save"));
+    QVERIFY(QMetaObject::invokeMethod(&editor, "save"));
 
     QVERIFY(editor.saving());
-    QCOMPARE(editor.saveLabel(), u"저장 중..."_qs);
     QCOMPARE(savingChanged.count(), 1);
     QCOMPARE(fixture.gate.waiting(), 1);
 
@@ -273,7 +269,6 @@ void TestNoteEditor::answer() {
     QCOMPARE(editor.isOpen(), !closes);
     if (!closes) {
         QVERIFY(!editor.saving());
-        QCOMPARE(editor.saveLabel(), u"저장"_qs);
         QCOMPARE(editor.error(), saveFailed);
         QCOMPARE(editor.title(), u"장보기"_qs);
         QCOMPARE(editor.body(), u"우유\n빵"_qs);
@@ -296,7 +291,7 @@ void TestNoteEditor::immediateAnswer_data() {
 }
 
 // A callback may answer before it ever waits; the editor must then end up exactly where a late
-// answer would have left it, within the one call to _save.
+// answer would have left it, within the one call to save.
 void TestNoteEditor::immediateAnswer() {
     QFETCH(int, kind);
     QFETCH(bool, closes);
@@ -326,7 +321,7 @@ void TestNoteEditor::immediateAnswer() {
     QSignalSpy closed(&editor, &NoteEditor::closed);
     StderrCapture stderrLines;
 
-    editor._save();
+    editor.save();
 
     QCOMPARE(closed.count(), closes ? 1 : 0);
     QCOMPARE(editor.isOpen(), !closes);
@@ -341,8 +336,8 @@ void TestNoteEditor::secondSaveCallsOnce() {
     fillValid(editor);
     QSignalSpy closed(&editor, &NoteEditor::closed);
 
-    editor._save();
-    editor._save();
+    editor.save();
+    editor.save();
 
     QCOMPARE(fixture.calls.size(), 1);
     fixture.gate.release(AnswerGate::Accept);
@@ -355,18 +350,18 @@ void TestNoteEditor::inlineErrorLifecycle() {
     GatedEditor fixture;
     NoteEditor &editor = *fixture.editor;
     fillValid(editor);
-    editor._save();
+    editor.save();
     fixture.gate.release(AnswerGate::Refuse);
     QTRY_COMPARE(editor.error(), saveFailed);
 
     editor.setTitle(u" "_qs);
-    editor._save();
+    editor.save();
     QCOMPARE(editor.titleError(), titleRequired);
     QCOMPARE(editor.error(), saveFailed);
     QCOMPARE(fixture.calls.size(), 1);
 
     editor.setTitle(u"다시"_qs);
-    editor._save();
+    editor.save();
     QCOMPARE(editor.titleError(), QString());
     QCOMPARE(editor.error(), QString());
     QVERIFY(editor.saving());
@@ -394,7 +389,7 @@ void TestNoteEditor::closing() {
     NoteEditor &editor = *fixture.editor;
     fillValid(editor);
     QSignalSpy closed(&editor, &NoteEditor::closed);
-    if (whileSaving) editor._save();
+    if (whileSaving) editor.save();
     // Through the meta-object, as the view calls them.
     const auto act = [&] {
         bool accepted = false;
@@ -434,7 +429,7 @@ void TestNoteEditor::deletedBeforeAnswer() {
     QFETCH(int, reportedErrors);
     GatedEditor fixture;
     fillValid(*fixture.editor);
-    fixture.editor->_save();
+    fixture.editor->save();
     QCOMPARE(fixture.gate.waiting(), 1);
 
     fixture.editor.reset();
@@ -465,7 +460,7 @@ void TestNoteEditor::recordRefusesWhatTheFieldAccepted() {
     QSignalSpy closed(&editor, &NoteEditor::closed);
     editor.setTitle(title);
 
-    editor._save();
+    editor.save();
 
     QCOMPARE(editor.titleError(), QString());
     QCOMPARE(shown, shownMessage);
@@ -478,32 +473,22 @@ void TestNoteEditor::recordRefusesWhatTheFieldAccepted() {
     if (!refused) QCOMPARE(collection[0].title(), title);
 }
 
-void TestNoteEditor::viewTexts_data() {
+void TestNoteEditor::viewLimits_data() {
     QTest::addColumn<QByteArray>("property");
     QTest::addColumn<QVariant>("value");
 
-    QTest::newRow("title label") << QByteArray("titleLabel") << QVariant(u"제목"_qs);
-    QTest::newRow("body label") << QByteArray("bodyLabel") << QVariant(u"내용 (선택)"_qs);
-    QTest::newRow("link label") << QByteArray("urlLabel") << QVariant(u"링크 (선택)"_qs);
-    QTest::newRow("cancel label") << QByteArray("cancelLabel") << QVariant(u"취소"_qs);
     QTest::newRow("title limit") << QByteArray("titleLimit") << QVariant(200);
     QTest::newRow("body limit") << QByteArray("bodyLimit") << QVariant(20000);
     QTest::newRow("link limit") << QByteArray("urlLimit") << QVariant(2048);
 }
 
 // The view binds to these by name, so a property missing from the meta-object would show nothing.
-void TestNoteEditor::viewTexts() {
+void TestNoteEditor::viewLimits() {
     QFETCH(QByteArray, property);
     QFETCH(QVariant, value);
     GatedEditor fixture;
 
     QCOMPARE(fixture.editor->property(property.constData()), value);
-}
-
-void TestNoteEditor::linkHintIsAnHttpsExample() {
-    GatedEditor fixture;
-    const QString hint = fixture.editor->property("urlHint").toString();
-    QVERIFY2(hint.startsWith(u"https://"_qs) && isValidNoteUrl(hint), qPrintable(hint));
 }
 
 QTEST_GUILESS_MAIN(TestNoteEditor)

@@ -44,11 +44,12 @@ struct Home {
         state = home->state();
         QObject::connect(state, &NotesHomeState::message,
                          [this](const QString &text) { messages.append(text); });
-        QObject::connect(state, &NotesHomeState::editorOpened, [this](ui::NoteEditor *e) { editor = e; });
-        QObject::connect(state, &NotesHomeState::importOpened, [this](ui::ImportDialog *d) { importer = d; });
-        QObject::connect(state, &NotesHomeState::exportOpened, [this](ui::ExportDialog *d) { exporter = d; });
-        QObject::connect(state, &NotesHomeState::deleteConfirmationOpened,
-                         [this](ui::DeleteConfirmation *c) { confirmation = c; });
+        QObject::connect(state, &NotesHomeState::dialogOpened, [this](ui::DialogController *dialog) {
+            if (auto *opened = qobject_cast<ui::NoteEditor *>(dialog)) editor = opened;
+            if (auto *opened = qobject_cast<ui::ImportDialog *>(dialog)) importer = opened;
+            if (auto *opened = qobject_cast<ui::ExportDialog *>(dialog)) exporter = opened;
+            if (auto *opened = qobject_cast<ui::DeleteConfirmation *>(dialog)) confirmation = opened;
+        });
     }
 
     // Starts the first load and lets it finish.
@@ -73,7 +74,7 @@ struct Home {
         editor->setTitle(title);
         editor->setBody(body);
         editor->setUrl(url);
-        editor->_save();
+        editor->save();
     }
 
     std::shared_ptr<FakeNoteStore> store = std::make_shared<FakeNoteStore>();
@@ -183,14 +184,13 @@ void TestNotesHomeState::failedLoadNeverWrites() {
 
     h.state->newNote();
     QVERIFY(!h.editor);
-    h.state->menuSelected(u"import"_qs);
-    h.state->menuSelected(u"export"_qs);
+    h.state->menuSelected(ui::NotesHomeState::ImportNotes);
+    h.state->menuSelected(ui::NotesHomeState::ExportNotes);
     QVERIFY(!h.importer);
     QVERIFY(!h.exporter);
 
     // Even a write that reaches the write path directly is refused.
-    const auto direct =
-        testsupport::start(h.state->_persist(NoteList{makeNote(u"x"_qs, u"x"_qs)}, noteSaved));
+    const auto direct = testsupport::start(h.state->persist(NoteList{makeNote(u"x"_qs, u"x"_qs)}, noteSaved));
     QVERIFY(testsupport::waitFor(direct));
     QCOMPARE(direct->value, std::optional<bool>(false));
     QCOMPARE(h.store->saves(), 0);
@@ -239,7 +239,7 @@ void TestNotesHomeState::persistRefuses() {
         QTRY_VERIFY(h.state->saving());
     }
     const int savesBefore = h.store->saves();
-    const auto answer = testsupport::start(h.state->_persist(NoteList(), noteSaved));
+    const auto answer = testsupport::start(h.state->persist(NoteList(), noteSaved));
     QVERIFY(testsupport::waitFor(answer));
     QCOMPARE(answer->value, std::optional<bool>(false));
     QCOMPARE(h.store->saves(), savesBefore);
@@ -350,11 +350,11 @@ void TestNotesHomeState::savingStateDisablesEditing() {
     h.state->editNote(u"b"_qs);
     h.state->newNote();
     h.state->deleteNote(u"b"_qs);
-    h.state->menuSelected(u"import"_qs);
-    h.state->menuSelected(u"export"_qs);
+    h.state->menuSelected(ui::NotesHomeState::ImportNotes);
+    h.state->menuSelected(ui::NotesHomeState::ExportNotes);
     QVERIFY(!h.editor && !h.confirmation && !h.importer && !h.exporter);
     QSignalSpy about(h.state, &NotesHomeState::aboutRequested);
-    h.state->menuSelected(u"about"_qs);
+    h.state->menuSelected(ui::NotesHomeState::About);
     QCOMPARE(about.count(), 1);
     h.store->releaseSaves();
     QVERIFY(h.idle());
@@ -368,7 +368,7 @@ void TestNotesHomeState::concurrentWriteIsRefusedSilently() {
     h.store->holdSaves();
     h.save(u"a"_qs, u"첫째"_qs);
     QTRY_COMPARE(h.store->heldSaves(), 1);
-    const auto second = testsupport::start(h.state->_persist(NoteList(), noteDeleted));
+    const auto second = testsupport::start(h.state->persist(NoteList(), noteDeleted));
     QVERIFY(testsupport::waitFor(second));
     QCOMPARE(second->value, std::optional<bool>(false));
     h.store->releaseSaves();
@@ -395,7 +395,6 @@ void TestNotesHomeState::deleteAsksFirst() {
     QVERIFY(h.started());
     h.state->deleteNote(u"b"_qs);
     QVERIFY(h.confirmation);
-    QCOMPARE(h.confirmation->heading(), u"메모를 삭제하시겠습니까?"_qs);
     QCOMPARE(h.confirmation->text(),
              u"\"회의 메모\" 메모를 삭제합니다. JSON으로 내보낸 사본은 유지됩니다."_qs);
     if (answer == u"confirm")
@@ -432,13 +431,13 @@ void TestNotesHomeState::deleteConfirmationNamesUntitledNote() {
 void TestNotesHomeState::importCountsEveryPastedNote() {
     Home h(documentOf(threeNotes()));
     QVERIFY(h.started());
-    h.state->menuSelected(u"import"_qs);
+    h.state->menuSelected(ui::NotesHomeState::ImportNotes);
     QVERIFY(h.importer);
     // Three notes, every one older than the stored note with its id or new: the message still
     // counts all three, and the merged collection is written.
     h.importer->setText(documentOf({makeNote(u"a"_qs, u"옛 제목"_qs, 1), makeNote(u"b"_qs, u"옛 회의"_qs, 2),
                                     makeNote(u"d"_qs, u"새 메모"_qs, 40)}));
-    h.importer->_import();
+    h.importer->importDocument();
     QVERIFY(h.idle());
     QTRY_VERIFY(!h.importer || !h.importer->isOpen());
     QCOMPARE(h.messages, QStringList{u"3개 메모를 확인하여 병합했습니다."_qs});
@@ -454,12 +453,12 @@ void TestNotesHomeState::importOverLimitWritesNothing() {
     const QString stored = documentOf(many);
     Home h(stored);
     QVERIFY(h.started());
-    h.state->menuSelected(u"import"_qs);
+    h.state->menuSelected(ui::NotesHomeState::ImportNotes);
     NoteList incoming;
     for (int i = 0; i < 401; ++i)
         incoming.append(makeNote(u"n"_qs + QString::number(i), u"가져온"_qs, i));
     h.importer->setText(documentOf(incoming));
-    h.importer->_import();
+    h.importer->importDocument();
     QTRY_VERIFY(!h.importer->saving());
     QVERIFY(h.importer->isOpen());
     QCOMPARE(h.messages, QStringList{u"메모는 최대 1,000개까지 저장할 수 있습니다."_qs});
@@ -481,7 +480,7 @@ void TestNotesHomeState::exportShowsDocumentAndCopies() {
     Home h(documentOf(threeNotes()));
     QVERIFY(h.started());
     h.clipboard->works = clipboardWorks;
-    h.state->menuSelected(u"export"_qs);
+    h.state->menuSelected(ui::NotesHomeState::ExportNotes);
     QVERIFY(h.exporter);
     QCOMPARE(h.exporter->document(), documentOf(threeNotes()));
     h.exporter->copy();
@@ -496,14 +495,15 @@ void TestNotesHomeState::exportShowsDocumentAndCopies() {
 void TestNotesHomeState::menuHandlerFollowsCanEdit() {
     Home empty;
     QVERIFY(empty.started());
-    empty.state->menuSelected(u"export"_qs);
+    empty.state->menuSelected(ui::NotesHomeState::ExportNotes);
     QVERIFY(empty.exporter);
     QCOMPARE(empty.exporter->document(), u"{\"schemaVersion\":1,\"notes\":[]}"_qs);
     QSignalSpy about(empty.state, &NotesHomeState::aboutRequested);
-    empty.state->menuSelected(u"About"_qs);
-    empty.state->menuSelected(QString());
+    // Values outside the menu, as a stale or mistyped binding would pass them.
+    empty.state->menuSelected(static_cast<NotesHomeState::MenuItem>(3));
+    empty.state->menuSelected(static_cast<NotesHomeState::MenuItem>(-1));
     QCOMPARE(about.count(), 0);
-    empty.state->menuSelected(u"about"_qs);
+    empty.state->menuSelected(ui::NotesHomeState::About);
     QCOMPARE(about.count(), 1);
 }
 

@@ -37,7 +37,7 @@ struct Gallery {
         auto *editor =
             new ui::NoteEditor(std::move(note), [this](QString, QString, QString) { return gate.wait(); });
         controller.reset(editor);
-        open(QStringLiteral("NoteEditorView"), QStringLiteral("editor"), editor);
+        open(QStringLiteral("NoteEditorView"), QStringLiteral("dialog"), editor);
         return editor;
     }
     QQuickItem *item(const char *identifier) const { return harness.find(QString::fromLatin1(identifier)); }

@@ -140,7 +140,7 @@ void TestAccessibility::dialogsReadFieldsWithTheirTextBeforeButtons() {
         auto *editor = new ui::NoteEditor(fixtures::makeNote(u"n"_qs, u"제목 하나"_qs, 0, content),
                                           [&gate](QString, QString, QString) { return gate.wait(); });
         controller.reset(editor);
-        QVERIFY(openView(harness, u"NoteEditorView"_qs, u"editor"_qs, editor));
+        QVERIFY(openView(harness, u"NoteEditorView"_qs, u"dialog"_qs, editor));
     } else if (dialog == u"import") {
         auto *importer = new ui::ImportDialog([&gate](notes::NoteList) { return gate.wait(); });
         importer->setText(content);

@@ -138,6 +138,8 @@ private slots:
     void menuOpenedFromTheKeyboardStartsOnItsFirstItem();
     void snackBarLiesBeneathDialogs();
     void lastCardClearsTheFloatingButton();
+    void openersNameTheDialogsTheyOpen_data();
+    void openersNameTheDialogsTheyOpen();
 };
 
 void TestHomeView::firstStartEmpty() {
@@ -299,9 +301,9 @@ void TestHomeView::exportCopiesShownText() {
 void TestHomeView::secondMessageReplacesFirst() {
     App a(exportNotesJson(threeNotes()));
     QVERIFY(a.ready());
-    a.state()->_message(u"첫째"_qs);
+    emit a.state()->message(u"첫째"_qs);
     QTRY_COMPARE(a.snackBar(), u"첫째"_qs);
-    a.state()->_message(u"둘째"_qs);
+    emit a.state()->message(u"둘째"_qs);
     QTRY_COMPARE(a.snackBar(), u"둘째"_qs);
     // One host, one message: the first is gone, not queued behind the second.
     QTest::qWait(200);
@@ -641,7 +643,7 @@ void TestHomeView::menuOpenedFromTheKeyboardStartsOnItsFirstItem() {
 void TestHomeView::snackBarLiesBeneathDialogs() {
     App a(exportNotesJson(threeNotes()));
     QVERIFY(a.ready());
-    a.state()->menuSelected(u"export"_qs);
+    a.state()->menuSelected(ui::NotesHomeState::ExportNotes);
     a.click(u"copy-export"_qs);
     QTRY_VERIFY(!a.snackBar().isEmpty());
     const auto popupItemOf = [](QQuickItem *item) {
@@ -668,6 +670,38 @@ void TestHomeView::lastCardClearsTheFloatingButton() {
     QQuickItem *card = a.find(u"note-n11"_qs);
     QQuickItem *fab = a.find(u"new-note"_qs);
     QTRY_VERIFY(card->mapToScene(QPointF(0, card->height())).y() <= fab->mapToScene(QPointF(0, 0)).y());
+}
+
+void TestHomeView::openersNameTheDialogsTheyOpen_data() {
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("inside");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("import from the menu") << u"menu-import"_qs << u"import-json"_qs << u"JSON 가져오기"_qs;
+    QTest::newRow("export from the menu") << u"menu-export"_qs << u"copy-export"_qs << u"JSON 내보내기"_qs;
+    QTest::newRow("floating button") << u"new-note"_qs << u"note-title"_qs << u"새 메모"_qs;
+}
+
+// What opens a dialog and the dialog's title say the same words.
+void TestHomeView::openersNameTheDialogsTheyOpen() {
+    QFETCH(QString, opener);
+    QFETCH(QString, inside);
+    QFETCH(QString, title);
+    App a(exportNotesJson(threeNotes()));
+    QVERIFY(a.ready());
+    if (opener.startsWith(u"menu-")) {
+        a.click(u"app-menu"_qs);
+        QTRY_VERIFY(a.shown(opener));
+    }
+    QTRY_VERIFY(a.find(opener));
+    const QString openerText = a.find(opener)->property("text").toString();
+    a.click(opener);
+    QTRY_VERIFY(a.shown(inside));
+    QQuickItem *popupItem = a.find(inside);
+    while (popupItem && !popupItem->inherits("QQuickPopupItem"))
+        popupItem = popupItem->parentItem();
+    QVERIFY(popupItem && popupItem->parent());
+    QCOMPARE(popupItem->parent()->property("title").toString(), openerText);
+    QCOMPARE(openerText, title);
 }
 
 QTEST_MAIN(TestHomeView)

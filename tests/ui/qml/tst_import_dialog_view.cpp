@@ -77,10 +77,12 @@ void ImportDialogViewTest::opensWithoutFocusOnTheField() {
     QQuickItem *field = screen.item("import-json");
     QVERIFY(!field->hasActiveFocus());
     const QStringList texts = screen.texts();
-    QVERIFY(texts.contains(screen.dialog->heading()));
-    QVERIFY(texts.contains(screen.dialog->explanation()));
-    QVERIFY(texts.contains(screen.dialog->fieldLabel()));
-    QVERIFY(texts.contains(screen.dialog->importLabel()));
+    for (const QString &shown :
+         {u"JSON 가져오기"_qs,
+          u"기존 메모와 합칩니다. 같은 ID는 수정 시각이 더 최신인 메모를 사용하고, 시각이 같으면 기존 메모를 "
+          u"유지합니다. JSON은 최대 2 MiB, 전체 메모는 최대 1,000개입니다."_qs,
+          u"JSON 붙여넣기"_qs, u"가져오기"_qs, u"취소"_qs})
+        QVERIFY2(texts.contains(shown), qPrintable(shown));
     // The field shows no counter.
     for (const QString &text : texts)
         QVERIFY2(!text.endsWith(u"/2097152"_qs), qPrintable(text));
@@ -112,18 +114,18 @@ void ImportDialogViewTest::importingDisablesEverything() {
     const QString document = smallDocument();
     screen.pasteIntoField(document);
     QCOMPARE(screen.dialog->text(), document);
-    const QString idleLabel = screen.dialog->importLabel();
+    QCOMPARE(screen.item("confirm-import")->property("text").toString(), u"가져오기"_qs);
     screen.harness.click(screen.item("confirm-import"));
     QTRY_VERIFY(screen.dialog->saving());
     QVERIFY(!screen.item("import-json")->isEnabled());
     QVERIFY(!screen.item("confirm-import")->isEnabled());
     QCOMPARE(screen.item("confirm-import")->property("text").toString(), u"저장 중..."_qs);
-    QVERIFY(idleLabel != u"저장 중..."_qs);
     screen.harness.click(screen.item("confirm-import"));
     QCOMPARE(screen.gate.calls(), 1);
 
     screen.gate.release(AnswerGate::Refuse);
     QTRY_VERIFY(!screen.dialog->saving());
+    QCOMPARE(screen.item("confirm-import")->property("text").toString(), u"가져오기"_qs);
     QVERIFY(screen.item("import-json")->isEnabled());
     QCOMPARE(screen.item("import-json")->property("text").toString(), document);
     QVERIFY(screen.texts().contains(screen.dialog->error()));
@@ -165,8 +167,8 @@ void ImportDialogViewTest::controlsHaveAccessibleNames() {
     ImportOnScreen screen;
     QTRY_VERIFY(screen.isOpen());
     const QList<QPair<const char *, QString>> expected = {
-        {"import-json", screen.dialog->fieldLabel()},
-        {"confirm-import", screen.dialog->importLabel()},
+        {"import-json", u"JSON 붙여넣기"_qs},
+        {"confirm-import", u"가져오기"_qs},
     };
     for (const auto &[id, name] : expected) {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(screen.item(id));

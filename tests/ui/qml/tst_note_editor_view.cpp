@@ -40,7 +40,7 @@ struct EditorOnScreen {
         : editor(new ui::NoteEditor(
               std::move(note),
               onSave ? std::move(onSave) : [this](QString, QString, QString) { return gate.wait(); })) {
-        view = harness.create(u"NoteEditorView"_qs, {{u"editor"_qs, QVariant::fromValue(editor.get())}});
+        view = harness.create(u"NoteEditorView"_qs, {{u"dialog"_qs, QVariant::fromValue(editor.get())}});
         if (view) QMetaObject::invokeMethod(view, "open");
     }
     ~EditorOnScreen() {
@@ -108,6 +108,7 @@ private slots:
     void enterDoesNotSave();
     void tabMovesThroughTheForm();
     void controlsHaveAccessibleNames();
+    void linkHintIsAnHttpsExample();
 };
 
 void NoteEditorViewTest::opensForNewNote() {
@@ -277,18 +278,17 @@ void NoteEditorViewTest::validationMessagesShowBelowFields() {
 void NoteEditorViewTest::savingDisablesEverything() {
     EditorOnScreen screen;
     QTRY_VERIFY(screen.isOpen());
-    const QString idleLabel = screen.editor->saveLabel();
+    QCOMPARE(screen.item("save-note")->property("text").toString(), u"저장"_qs);
     screen.harness.type(u"회의 메모"_qs);
     screen.harness.click(screen.item("save-note"));
     QTRY_VERIFY(screen.editor->saving());
     QCOMPARE(screen.gate.calls(), 1);
     for (const char *id : {"note-title", "note-body", "note-url", "save-note"})
         QVERIFY2(!screen.item(id)->isEnabled(), id);
-    QQuickItem *cancel = screen.buttonLabelled(screen.editor->cancelLabel());
+    QQuickItem *cancel = screen.buttonLabelled(u"취소"_qs);
     QVERIFY(cancel);
     QVERIFY(!cancel->isEnabled());
-    QCOMPARE(screen.item("save-note")->property("text").toString(), screen.editor->saveLabel());
-    QVERIFY(screen.editor->saveLabel() != idleLabel);
+    QCOMPARE(screen.item("save-note")->property("text").toString(), u"저장 중..."_qs);
     QVERIFY(screen.texts().contains(u"저장 중..."_qs));
 
     screen.harness.click(screen.item("save-note"));
@@ -451,16 +451,24 @@ void NoteEditorViewTest::controlsHaveAccessibleNames() {
     EditorOnScreen screen;
     QTRY_VERIFY(screen.isOpen());
     const QList<QPair<const char *, QString>> expected = {
-        {"note-title", screen.editor->titleLabel()},
-        {"note-body", screen.editor->bodyLabel()},
-        {"note-url", screen.editor->urlLabel()},
-        {"save-note", screen.editor->saveLabel()},
+        {"note-title", u"제목"_qs},
+        {"note-body", u"내용 (선택)"_qs},
+        {"note-url", u"링크 (선택)"_qs},
+        {"save-note", u"저장"_qs},
     };
     for (const auto &[id, name] : expected) {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(screen.item(id));
         QVERIFY2(accessible, id);
         QCOMPARE(accessible->text(QAccessible::Name), name);
     }
+    QVERIFY(screen.buttonLabelled(u"취소"_qs));
+}
+
+void NoteEditorViewTest::linkHintIsAnHttpsExample() {
+    EditorOnScreen screen;
+    QTRY_VERIFY(screen.isOpen());
+    const QString hint = screen.field("note-url")->property("hint").toString();
+    QVERIFY2(hint.startsWith(u"https://"_qs) && notes::isValidNoteUrl(hint), qPrintable(hint));
 }
 
 QTEST_MAIN(NoteEditorViewTest)

@@ -8,30 +8,30 @@ import Quillmere
 M3Dialog {
     id: root
 
-    required property DeleteConfirmation confirmation
+    required property DeleteConfirmation dialog
 
-    title: root.confirmation.heading
+    title: "메모를 삭제하시겠습니까?"
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
-    onBackRequested: root.confirmation.requestBack()
-    onClosed: root.confirmation.dismiss()
+    onBackRequested: root.dialog.requestBack()
+    onClosed: root.dialog.dismiss()
     // On the harmless answer: Delete then Space or Enter must not delete a note.
     onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
 
     actions: [
         TextButton {
             id: cancelButton
-            text: root.confirmation.cancelLabel
-            onClicked: root.confirmation.dismiss()
+            text: Texts.cancel
+            onClicked: root.dialog.dismiss()
         },
         FilledButton {
             objectName: "confirm-delete"
-            text: root.confirmation.deleteLabel
-            onClicked: root.confirmation.confirm()
+            text: "삭제"
+            onClicked: root.dialog.confirm()
         }
     ]
 
     Connections {
-        target: root.confirmation
+        target: root.dialog
         function onClosed() {
             root.close();
         }
@@ -39,7 +39,7 @@ M3Dialog {
 
     Text {
         width: 400
-        text: root.confirmation.text
+        text: root.dialog.text
         wrapMode: Text.Wrap
         font: Theme.bodyMedium.font
         lineHeight: Theme.bodyMedium.lineHeight

@@ -10,7 +10,7 @@ M3Dialog {
 
     required property ExportDialog dialog
 
-    title: root.dialog.heading
+    title: Texts.exportNotes
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     onBackRequested: root.dialog.requestBack()
     onClosed: root.dialog.cancel()
@@ -18,13 +18,13 @@ M3Dialog {
 
     actions: [
         TextButton {
-            text: root.dialog.closeLabel
+            text: "닫기"
             onClicked: root.dialog.cancel()
         },
         FilledButton {
             id: copyButton
             objectName: "copy-export"
-            text: root.dialog.copyLabel
+            text: "복사"
             glyph: Icons.contentCopy
             enabled: !root.dialog.saving
             onClicked: root.dialog.copy()
@@ -49,7 +49,7 @@ M3Dialog {
         Text {
             id: explanation
             width: content.width
-            text: root.dialog.explanation
+            text: "복사한 JSON을 파일로 보관하거나 다른 기기에서 가져올 수 있습니다."
             wrapMode: Text.Wrap
             font: Theme.bodyMedium.font
             lineHeight: Theme.bodyMedium.lineHeight
@@ -75,7 +75,7 @@ M3Dialog {
                 height: Math.max(0, parent.height - 24)
                 pixelSize: 12
                 text: root.dialog.document
-                accessibleName: root.dialog.heading
+                accessibleName: root.title
             }
         }
     }

@@ -10,7 +10,7 @@ M3Dialog {
 
     required property ImportDialog dialog
 
-    title: root.dialog.heading
+    title: Texts.importNotes
     onBackRequested: root.dialog.requestBack()
     // The paste field does not take the focus when the dialog opens; the harmless button does.
     onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
@@ -27,18 +27,18 @@ M3Dialog {
         TextButton {
             id: cancelButton
             objectName: "cancel-import"
-            text: root.dialog.cancelLabel
+            text: Texts.cancel
             enabled: !root.dialog.saving
             onClicked: root.dialog.cancel()
         },
         FilledButton {
             objectName: "confirm-import"
-            text: root.dialog.importLabel
+            text: root.dialog.saving ? Texts.saving : "가져오기"
             enabled: !root.dialog.saving
             onClicked: {
                 // The syllable still being composed belongs to the text being saved.
                 Composition.commitPending();
-                root.dialog._import();
+                root.dialog.importDocument();
                 // A refused document is known before the call returns, and the same message
                 // twice is still news.
                 if (!root.dialog.saving) root.reportError();
@@ -66,7 +66,7 @@ M3Dialog {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         C.ScrollBar.vertical: C.ScrollBar {
-            Accessible.name: root.dialog.heading
+            Accessible.name: root.title
         }
 
         // Inside the scrolling content, where it takes no room: the dialog sizes itself by its
@@ -82,7 +82,7 @@ M3Dialog {
 
             Text {
                 width: form.width
-                text: root.dialog.explanation
+                text: "기존 메모와 합칩니다. 같은 ID는 수정 시각이 더 최신인 메모를 사용하고, 시각이 같으면 기존 메모를 유지합니다. JSON은 최대 2 MiB, 전체 메모는 최대 1,000개입니다."
                 wrapMode: Text.Wrap
                 font: Theme.bodyMedium.font
                 lineHeight: Theme.bodyMedium.lineHeight
@@ -99,7 +99,7 @@ M3Dialog {
                     id: field
                     width: form.width
                     identifier: "import-json"
-                    label: root.dialog.fieldLabel
+                    label: "JSON 붙여넣기"
                     limit: root.dialog.textLimit
                     showCounter: false
                     minimumLines: 6

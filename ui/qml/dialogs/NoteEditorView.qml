@@ -8,51 +8,51 @@ import Quillmere
 M3Dialog {
     id: root
 
-    required property NoteEditor editor
+    required property NoteEditor dialog
 
-    title: root.editor.heading
-    onBackRequested: root.editor.requestBack()
+    title: root.dialog.isNew ? Texts.newNote : "메모 수정"
+    onBackRequested: root.dialog.requestBack()
     onOpened: titleField.takeFocus()
 
     // A save that fails is said aloud, and the focus goes to where the user can mend it: the first
     // field whose check failed, else the title once the fields take input again.
     function reportChecks() {
-        const messages = [root.editor.titleError, root.editor.urlError].filter((m) => m.length > 0);
+        const messages = [root.dialog.titleError, root.dialog.urlError].filter((m) => m.length > 0);
         if (messages.length === 0) return;
-        if (root.editor.titleError.length > 0) titleField.takeFocus();
+        if (root.dialog.titleError.length > 0) titleField.takeFocus();
         else urlField.takeFocus();
         announcer.say(messages.join(" "));
     }
     function reportFailure() {
-        if (root.editor.saving || root.editor.error.length === 0) return;
+        if (root.dialog.saving || root.dialog.error.length === 0) return;
         titleField.takeFocus();
-        announcer.say(root.editor.error);
+        announcer.say(root.dialog.error);
     }
 
     actions: [
         TextButton {
             objectName: "cancel-note"
-            text: root.editor.cancelLabel
-            enabled: !root.editor.saving
-            onClicked: root.editor.cancel()
+            text: Texts.cancel
+            enabled: !root.dialog.saving
+            onClicked: root.dialog.cancel()
         },
         FilledButton {
             objectName: "save-note"
-            text: root.editor.saveLabel
-            enabled: !root.editor.saving
+            text: root.dialog.saving ? Texts.saving : "저장"
+            enabled: !root.dialog.saving
             onClicked: {
                 // The syllable still being composed belongs to the text being saved.
                 Composition.commitPending();
-                root.editor._save();
+                root.dialog.save();
                 // The checks run before the save returns; a save that passed them is reported
                 // when it ends.
-                if (!root.editor.saving) root.reportChecks();
+                if (!root.dialog.saving) root.reportChecks();
             }
         }
     ]
 
     Connections {
-        target: root.editor
+        target: root.dialog
         function onClosed() {
             root.close();
         }
@@ -71,7 +71,7 @@ M3Dialog {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         C.ScrollBar.vertical: C.ScrollBar {
-            Accessible.name: root.editor.heading
+            Accessible.name: root.title
         }
 
         // Inside the scrolling content, where it takes no room: the dialog sizes itself by its
@@ -91,43 +91,43 @@ M3Dialog {
                 id: titleField
                 width: form.width
                 identifier: "note-title"
-                label: root.editor.titleLabel
-                limit: root.editor.titleLimit
-                text: root.editor.title
-                errorText: root.editor.titleError
-                enabled: !root.editor.saving
-                onEdited: (text) => root.editor.title = text
+                label: "제목"
+                limit: root.dialog.titleLimit
+                text: root.dialog.title
+                errorText: root.dialog.titleError
+                enabled: !root.dialog.saving
+                onEdited: (text) => root.dialog.title = text
             }
             OutlinedTextArea {
                 width: form.width
                 identifier: "note-body"
-                label: root.editor.bodyLabel
-                limit: root.editor.bodyLimit
+                label: "내용 (선택)"
+                limit: root.dialog.bodyLimit
                 minimumLines: 4
                 maximumLines: 8
-                text: root.editor.body
-                enabled: !root.editor.saving
-                onEdited: (text) => root.editor.body = text
+                text: root.dialog.body
+                enabled: !root.dialog.saving
+                onEdited: (text) => root.dialog.body = text
             }
             OutlinedTextField {
                 id: urlField
                 width: form.width
                 identifier: "note-url"
-                label: root.editor.urlLabel
-                hint: root.editor.urlHint
-                limit: root.editor.urlLimit
+                label: "링크 (선택)"
+                hint: "https://example.com"
+                limit: root.dialog.urlLimit
                 inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
-                text: root.editor.url
-                errorText: root.editor.urlError
-                enabled: !root.editor.saving
-                onEdited: (text) => root.editor.url = text
+                text: root.dialog.url
+                errorText: root.dialog.urlError
+                enabled: !root.dialog.saving
+                onEdited: (text) => root.dialog.url = text
             }
             Text {
                 width: form.width
                 leftPadding: 16
                 rightPadding: 16
-                visible: root.editor.error.length > 0
-                text: root.editor.error
+                visible: root.dialog.error.length > 0
+                text: root.dialog.error
                 wrapMode: Text.Wrap
                 font: Theme.bodyMedium.font
                 lineHeight: Theme.bodyMedium.lineHeight

@@ -45,20 +45,20 @@ Rectangle {
 
             M3MenuItem {
                 objectName: "menu-import"
-                text: "JSON 가져오기"
+                text: Texts.importNotes
                 enabled: root.state.canEdit
-                onTriggered: root.state.menuSelected("import")
+                onTriggered: root.state.menuSelected(NotesHomeState.ImportNotes)
             }
             M3MenuItem {
                 objectName: "menu-export"
-                text: "JSON 내보내기"
+                text: Texts.exportNotes
                 enabled: root.state.canEdit
-                onTriggered: root.state.menuSelected("export")
+                onTriggered: root.state.menuSelected(NotesHomeState.ExportNotes)
             }
             M3MenuItem {
                 objectName: "menu-about"
                 text: "앱 정보"
-                onTriggered: root.state.menuSelected("about")
+                onTriggered: root.state.menuSelected(NotesHomeState.About)
             }
         }
     }

@@ -2,65 +2,62 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Quillmere
 
-// Shows each dialog that the home state announces, and lets go of it once it has closed: the
-// view first, then its controller, so that no binding reads a controller that is gone.
+// Shows each dialog that the home state opens, in the view made for its controller's type, and
+// lets go of it once it has closed: the view first, then its controller, so that no binding reads
+// a controller that is gone. A new dialog adds one line to `routes`.
 Item {
     id: root
 
     required property NotesHomeState state
     property int openCount: 0
+    // The dialog being routed; each route's `shows` follows it.
+    property DialogController routed: null
 
-    // The about box needs the app's licences, which the window owns.
-    signal aboutRequested()
+    component Route: QtObject {
+        required property bool shows
+        required property Component view
+    }
+    readonly property list<Route> routes: [
+        Route { shows: root.routed instanceof NoteEditor; view: Component { NoteEditorView {} } },
+        Route { shows: root.routed instanceof ImportDialog; view: Component { ImportDialogView {} } },
+        Route { shows: root.routed instanceof ExportDialog; view: Component { ExportDialogView {} } },
+        Route { shows: root.routed instanceof DeleteConfirmation; view: Component { DeleteConfirmationView {} } }
+    ]
 
-    Component {
-        id: editorView
-        NoteEditorView {}
-    }
-    Component {
-        id: importView
-        ImportDialogView {}
-    }
-    Component {
-        id: exportView
-        ExportDialogView {}
-    }
-    Component {
-        id: deleteView
-        DeleteConfirmationView {}
+    function viewOf(dialog: DialogController): Component {
+        root.routed = dialog;
+        let found = null;
+        for (let i = 0; i < root.routes.length && !found; ++i) {
+            if (root.routes[i].shows) found = root.routes[i].view;
+        }
+        root.routed = null;
+        return found;
     }
 
-    function show(component: Component, properties: var, controller: var) {
-        const view = component.createObject(root, properties);
-        if (!view) return;
+    function show(dialog: DialogController) {
+        const route = root.viewOf(dialog);
+        const view = route ? route.createObject(root, { dialog: dialog }) : null;
+        if (!view) {
+            // A controller without a view would wait for a close that never comes.
+            console.warn("No view shows", dialog);
+            dialog.release();
+            return;
+        }
         root.openCount += 1;
         view.closed.connect(() => {
             // The window may be going away with the dialog still open.
             if (!root) return;
             root.openCount -= 1;
             view.destroy();
-            if (controller)
-                controller.release();
+            dialog.release();
         });
         view.open();
     }
 
     Connections {
         target: root.state
-        function onEditorOpened(editor: NoteEditor) {
-            root.show(editorView, { editor: editor }, editor);
-        }
-        function onImportOpened(dialog: ImportDialog) {
-            root.show(importView, { dialog: dialog }, dialog);
-        }
-        function onExportOpened(dialog: ExportDialog) {
-            root.show(exportView, { dialog: dialog }, dialog);
-        }
-        function onDeleteConfirmationOpened(confirmation: DeleteConfirmation) {
-            root.show(deleteView, { confirmation: confirmation }, confirmation);
-        }
-        function onAboutRequested() {
-            root.aboutRequested();
+        function onDialogOpened(dialog: DialogController) {
+            root.show(dialog);
         }
     }
 }
