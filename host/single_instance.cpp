@@ -14,10 +14,10 @@ constexpr int waitMs = 2000;
 } // namespace
 
 SingleInstance::SingleInstance(const QString &folder)
-    : _socketPath(folder + QStringLiteral("/quillmere.socket"))
-    , _lock(folder + QStringLiteral("/quillmere.lock")) {
+    : m_socketPath(folder + QStringLiteral("/quillmere.socket"))
+    , m_lock(folder + QStringLiteral("/quillmere.lock")) {
     // Held for the whole run, however long: only a lock whose process has gone is stale.
-    _lock.setStaleLockTime(0);
+    m_lock.setStaleLockTime(0);
 }
 
 SingleInstance::~SingleInstance() = default;
@@ -30,13 +30,13 @@ QString SingleInstance::defaultFolder() {
 SingleInstance::Outcome SingleInstance::claim() {
     constexpr int retryMs = 200;
     for (int waited = 0; waited <= holderWaitMs; waited += retryMs) {
-        if (_lock.tryLock(0)) {
+        if (m_lock.tryLock(0)) {
             if (!listen())
                 std::fprintf(stderr, "quillmere: a later start cannot reach this window (%s)\n",
-                             qPrintable(_server->errorString()));
+                             qPrintable(m_server->errorString()));
             return Outcome::First;
         }
-        if (_lock.error() != QLockFile::LockFailedError) {
+        if (m_lock.error() != QLockFile::LockFailedError) {
             // No lock can be had at all (an unwritable runtime folder): run rather than refuse.
             std::fprintf(stderr, "quillmere: the single-instance lock could not be taken\n");
             return Outcome::First;
@@ -51,18 +51,18 @@ SingleInstance::Outcome SingleInstance::claim() {
 }
 
 void SingleInstance::stopListening() {
-    if (!_server) return;
-    _server->close();
-    QLocalServer::removeServer(_socketPath);
+    if (!m_server) return;
+    m_server->close();
+    QLocalServer::removeServer(m_socketPath);
 }
 
 bool SingleInstance::listen() {
-    _server = std::make_unique<QLocalServer>();
-    _server->setSocketOptions(QLocalServer::UserAccessOption);
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // We hold the lock, so a socket file here is a killed process's leftover.
-    QLocalServer::removeServer(_socketPath);
-    connect(_server.get(), &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *peer = _server->nextPendingConnection()) {
+    QLocalServer::removeServer(m_socketPath);
+    connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *peer = m_server->nextPendingConnection()) {
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
             connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
                 if (peer->canReadLine() && peer->readLine() == activate) emit activationRequested();
@@ -70,12 +70,12 @@ bool SingleInstance::listen() {
             });
         }
     });
-    return _server->listen(_socketPath);
+    return m_server->listen(m_socketPath);
 }
 
 bool SingleInstance::askToActivate() const {
     QLocalSocket socket;
-    socket.connectToServer(_socketPath);
+    socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(waitMs)) return false;
     socket.write(activate);
     // Once written, the request waits in the connection for the running copy to read it.

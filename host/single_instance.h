@@ -47,7 +47,7 @@ private:
     bool listen();
     bool askToActivate() const;
 
-    QString _socketPath;
-    QLockFile _lock;
-    std::unique_ptr<QLocalServer> _server;
+    QString m_socketPath;
+    QLockFile m_lock;
+    std::unique_ptr<QLocalServer> m_server;
 };
