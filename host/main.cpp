@@ -1,3 +1,4 @@
+#include "logging.h"
 #include "single_instance.h"
 #include "termination.h"
 #include "ui/app/notes_app.h"
@@ -6,7 +7,6 @@
 #include <QQuickWindow>
 
 #include <chrono>
-#include <cstdio>
 
 using namespace std::chrono_literals;
 
@@ -36,7 +36,7 @@ int main(int argc, char *argv[]) {
     // From here on this copy only ends; a start meanwhile waits for it instead of handing over.
     instance.stopListening();
     if (!app->finish(10s)) {
-        std::fprintf(stderr, "quillmere: a save was still under way after 10 s; ending without it\n");
+        qCWarning(lcHost, "a save was still under way after 10 s; ending without it");
         return result == 0 ? 1 : result;
     }
     return result;

@@ -1,12 +1,12 @@
 #include "single_instance.h"
 
+#include "logging.h"
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
-
-#include <cstdio>
 
 namespace {
 constexpr char activate[] = "activate\n";
@@ -32,13 +32,13 @@ SingleInstance::Outcome SingleInstance::claim() {
     for (int waited = 0; waited <= holderWaitMs; waited += retryMs) {
         if (m_lock.tryLock(0)) {
             if (!listen())
-                std::fprintf(stderr, "quillmere: a later start cannot reach this window (%s)\n",
-                             qPrintable(m_server->errorString()));
+                qCWarning(lcHost, "a later start cannot reach this window (%s)",
+                          qPrintable(m_server->errorString()));
             return Outcome::First;
         }
         if (m_lock.error() != QLockFile::LockFailedError) {
             // No lock can be had at all (an unwritable runtime folder): run rather than refuse.
-            std::fprintf(stderr, "quillmere: the single-instance lock could not be taken\n");
+            qCWarning(lcHost, "the single-instance lock could not be taken");
             return Outcome::First;
         }
         if (askToActivate()) return Outcome::HandedOver;
@@ -46,7 +46,7 @@ SingleInstance::Outcome SingleInstance::claim() {
         QThread::msleep(retryMs);
     }
     // A live holder that never answers: this start must not become a second writer.
-    std::fprintf(stderr, "quillmere: another copy is running but does not answer\n");
+    qCWarning(lcHost, "another copy is running but does not answer");
     return Outcome::HandedOver;
 }
 

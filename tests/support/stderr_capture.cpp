@@ -5,14 +5,30 @@
 
 namespace testsupport {
 
+namespace {
+
+// One capture at a time: the handler writes where the stream points.
+void writeMessage(QtMsgType, const QMessageLogContext &context, const QString &message) {
+    const QByteArray line =
+        (context.category && *context.category && qstrcmp(context.category, "default") != 0
+             ? QByteArray(context.category) + ": "
+             : QByteArray()) +
+        message.toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
+}
+
+} // namespace
+
 StderrCapture::StderrCapture()
     : m_file(std::tmpfile())
     , m_saved(stderr) {
     if (!m_file) qFatal("cannot create a file to capture stderr");
     stderr = m_file;
+    m_savedHandler = qInstallMessageHandler(writeMessage);
 }
 
 StderrCapture::~StderrCapture() {
+    qInstallMessageHandler(m_savedHandler);
     stderr = m_saved;
     std::fclose(m_file);
 }

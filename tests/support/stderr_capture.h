@@ -3,13 +3,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <QtGlobal>
+
 #include <cstdio>
 
 namespace testsupport {
 
-// Sends what is written through the stderr stream into a temporary file while it lives, so that a
-// test can read the lines that unexpected errors produce. Only the stdio stream is swapped, not the
-// descriptor, so a sanitizer report still reaches the terminal if the test crashes meanwhile.
+// Sends what the app reports into a temporary file while it lives, so that a test can read the lines
+// that unexpected errors produce: the messages of the logging categories, as Qt's default handler
+// writes them ("quillmere.ui: ..."), and what is written through the stderr stream. Only the stdio
+// stream is swapped, not the descriptor, so a sanitizer report still reaches the terminal if the
+// test crashes meanwhile. While it lives, the test's own message handler (and its failOnWarning)
+// does not see the captured messages.
 class StderrCapture {
 public:
     StderrCapture();
@@ -23,6 +28,7 @@ public:
 private:
     std::FILE *m_file = nullptr;
     std::FILE *m_saved = nullptr;
+    QtMessageHandler m_savedHandler = nullptr;
 };
 
 } // namespace testsupport

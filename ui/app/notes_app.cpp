@@ -6,6 +6,7 @@
 #include "system_clipboard.h"
 #include "ui/about/app_licences.h"
 #include "ui/about/licence_list_model.h"
+#include "ui/core/logging.h"
 #include "ui/home/notes_home.h"
 #include "ui/home/notes_home_state.h"
 #include "ui/qml_engine.h"
@@ -53,10 +54,10 @@ void installPreferences(const char *backend,
     } catch (...) {
         reason = "an error that is not a std::exception";
     }
-    std::fprintf(stderr,
-                 "quillmere: the preferences backend %s could not be installed: %s. The app may not "
-                 "work as expected until %s is removed from the build.\n",
-                 backend, reason.constData(), backend);
+    qCWarning(lcUi,
+              "the preferences backend %s could not be installed: %s. The app may not work as "
+              "expected until %s is removed from the build.",
+              backend, reason.constData(), backend);
 }
 
 void configureApplication() {
@@ -74,7 +75,7 @@ void configureApplication() {
     Q_UNUSED(styled);
     CompositionEcho::install();
     static const bool fontsInstalled = installFonts();
-    if (!fontsInstalled) std::fprintf(stderr, "quillmere: the bundled fonts could not be loaded\n");
+    if (!fontsInstalled) qCWarning(lcUi, "the bundled fonts could not be loaded");
 }
 
 NotesApp::NotesApp()

@@ -1,5 +1,7 @@
 #include "unexpected_error.h"
 
+#include "logging.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -22,17 +24,26 @@ std::size_t wholeUtf8Prefix(const char *text, std::size_t length) noexcept {
     return length - (start - 1) >= needed ? length : start - 1;
 }
 
-// Formats into a fixed buffer and writes once: the error being reported may be std::bad_alloc, so
-// nothing here may allocate, and a single write keeps the line whole.
+// Formats into a fixed buffer, so that the line is whole and cut to length before anything else
+// happens, then hands it to the logging category. The error being reported may be std::bad_alloc:
+// if logging cannot allocate either, the line goes to stderr in one write, without the category.
 void writeLine(const char *where, const char *what) noexcept {
     char line[1024];
-    const int wanted = std::snprintf(line, sizeof line - 1, "quillmere: unexpected error in %s: %s",
-                                     where ? where : "?", what ? what : unknownError);
+    // The whole line, with the category's name and ": " in front, stays under 1 KiB.
+    const std::size_t room = sizeof line - 1 - std::strlen(lcUi().categoryName()) - 2;
+    const int wanted = std::snprintf(line, room, "unexpected error in %s: %s", where ? where : "?",
+                                     what ? what : unknownError);
     if (wanted < 0) return;
     std::size_t length = std::strlen(line);
     if (static_cast<std::size_t>(wanted) > length) length = wholeUtf8Prefix(line, length);
     for (std::size_t i = 0; i < length; ++i) {
         if (line[i] == '\n' || line[i] == '\r') line[i] = ' ';
+    }
+    line[length] = '\0';
+    try {
+        qCWarning(lcUi, "%s", line);
+        return;
+    } catch (...) {
     }
     line[length] = '\n';
     std::fwrite(line, 1, length + 1, stderr);

@@ -269,7 +269,7 @@ void TestImportDialog::otherReadFailure() {
 
     const QStringList reported = stderrLines.linesContaining(u"bad_alloc"_qs);
     QCOMPARE(reported.size(), 1);
-    QVERIFY2(reported[0].startsWith(u"quillmere: unexpected error in "_qs), qPrintable(reported[0]));
+    QVERIFY2(reported[0].startsWith(u"quillmere.ui: unexpected error in "_qs), qPrintable(reported[0]));
     QCOMPARE(dialog.error(), message(messages::invalidJson));
     QVERIFY(!dialog.saving());
     QCOMPARE(savingChanged.count(), 0);

@@ -1,6 +1,7 @@
 #include "stderr_capture.h"
 #include "ui/core/unexpected_error.h"
 
+#include <QLoggingCategory>
 #include <QTest>
 
 #include <stdexcept>
@@ -9,7 +10,7 @@ using testsupport::StderrCapture;
 
 namespace {
 
-const QString prefix = u"quillmere: unexpected error in "_qs;
+const QString prefix = u"quillmere.ui: unexpected error in "_qs;
 
 } // namespace
 
@@ -20,6 +21,7 @@ private slots:
     void oneLine_data();
     void oneLine();
     void longMessageCutOnWholeCharacter();
+    void filteredByItsCategory();
 };
 
 void TestUnexpectedError::oneLine_data() {
@@ -57,6 +59,17 @@ void TestUnexpectedError::longMessageCutOnWholeCharacter() {
     QVERIFY(line.endsWith(u'가'));
     QVERIFY(!line.contains(QChar::ReplacementCharacter));
     QVERIFY(line.toUtf8().size() < 1024);
+}
+
+// The line belongs to the "quillmere.ui" category, so the usual logging rules can silence it.
+void TestUnexpectedError::filteredByItsCategory() {
+    StderrCapture stderrLines;
+    QLoggingCategory::setFilterRules(u"quillmere.ui.warning=false"_qs);
+    ui::reportUnexpectedError("saving", std::runtime_error("disk full"));
+    QLoggingCategory::setFilterRules(QString());
+    ui::reportUnexpectedError("loading", std::runtime_error("disk full"));
+
+    QCOMPARE(stderrLines.linesContaining(u"disk full"_qs), QStringList{prefix + u"loading: disk full"_qs});
 }
 
 QTEST_GUILESS_MAIN(TestUnexpectedError)

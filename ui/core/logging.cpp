@@ -1,0 +1,7 @@
+#include "logging.h"
+
+namespace ui {
+
+Q_LOGGING_CATEGORY(lcUi, "quillmere.ui")
+
+} // namespace ui
