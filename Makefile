@@ -14,6 +14,9 @@ build/dev/CMakeCache.txt: | deps
 test-dev: deps
 	cmake --preset dev
 	cmake --build --preset dev -j$(JOBS)
+	# Every QML file through the linter: any warning fails the run. The few that Qt 6.4's linter
+	# cannot resolve are silenced where they occur, each with its reason beside it.
+	cmake --build --preset dev --target all_qmllint
 	ctest --preset dev -j$(JOBS)
 
 test-asan: deps

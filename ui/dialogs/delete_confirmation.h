@@ -10,7 +10,8 @@ namespace ui {
 
 // Asks whether one note should be deleted. It closes with yes ("삭제"), with no ("취소"), or
 // without an answer (a click outside, Escape, back); only yes deletes.
-class DeleteConfirmation : public DialogController {
+// The base is named with its namespace: QML reads the base class by the name written here.
+class DeleteConfirmation : public ui::DialogController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("DeleteConfirmation is created in C++ by the home screen")

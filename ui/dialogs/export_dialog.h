@@ -13,7 +13,8 @@ namespace ui {
 // The dialog that shows the whole collection as one notes document, selectable, with a button
 // that copies it. It stays open after a copy, whether or not the copy worked: the callback tells
 // the user through a transient message, and the text stays there to be selected by hand.
-class ExportDialog : public DialogController {
+// The base is named with its namespace: QML reads the base class by the name written here.
+class ExportDialog : public ui::DialogController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("ExportDialog is created in C++ with the document and its copy callback")

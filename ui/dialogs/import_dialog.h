@@ -15,7 +15,8 @@ namespace ui {
 // validated collection, shows any validation message inline, and hands a valid collection to the
 // import callback; it closes when the callback answers true and keeps the text when it answers
 // false. It neither merges nor stores.
-class ImportDialog : public DialogController {
+// The base is named with its namespace: QML reads the base class by the name written here.
+class ImportDialog : public ui::DialogController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("ImportDialog is created in C++ with its import callback")

@@ -16,7 +16,8 @@ namespace ui {
 // and the link only when a save is asked for, hands the three texts as typed to the save callback
 // and closes when the callback answers true; on false it stays open with an inline error and keeps
 // the input. It never builds a Note itself.
-class NoteEditor : public DialogController {
+// The base is named with its namespace: QML reads the base class by the name written here.
+class NoteEditor : public ui::DialogController {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("NoteEditor is created in C++ with its save callback")

@@ -46,7 +46,9 @@ ApplicationWindow {
             objectName: "new-note"
             text: Texts.newNote
             glyph: Icons.add
-            onClicked: window.state.newNote()
+            // Built in this file's context, where `window` resolves; the file cannot be marked Bound,
+            // as the app creates it from C++.
+            onClicked: window.state.newNote() // qmllint disable unqualified
         }
     }
 
@@ -79,12 +81,14 @@ ApplicationWindow {
     }
 
     Shortcut {
-        sequence: StandardKey.Find
+        // StandardKey (QtGui's standard shortcuts) is unknown to the linter of Qt 6.4.
+        sequence: StandardKey.Find // qmllint disable unqualified
         enabled: dialogs.openCount === 0 && !about.visible && home.searchAvailable
         onActivated: home.focusSearch()
     }
     Shortcut {
-        sequence: StandardKey.New
+        // StandardKey (QtGui's standard shortcuts) is unknown to the linter of Qt 6.4.
+        sequence: StandardKey.New // qmllint disable unqualified
         enabled: dialogs.openCount === 0 && !about.visible && window.state.canEdit
         onActivated: window.state.newNote()
     }

@@ -20,7 +20,8 @@ T.Popup {
     readonly property string closeLabel: "Close"
     readonly property string loadingLabel: "Loading licenses"
     // Popups sit outside the window's own items and inherit no mirroring from them.
-    readonly property bool rightToLeft: root.mirrored || Qt.application.layoutDirection === Qt.RightToLeft
+    // The linter types Qt.application as QtQml's application object; the app runs with QtQuick's, which has layoutDirection.
+    readonly property bool rightToLeft: root.mirrored || Qt.application.layoutDirection === Qt.RightToLeft // qmllint disable type
 
     objectName: "licence-page"
     parent: T.Overlay.overlay
@@ -58,7 +59,8 @@ T.Popup {
         color: Theme.background
     }
 
-    contentItem: FocusScope {
+    // Its parts are reached by id from its bindings and never restyled: nothing to defer.
+    contentItem: FocusScope { // qmllint disable deferred-property-id
         id: page
         LayoutMirroring.enabled: root.rightToLeft
         LayoutMirroring.childrenInherit: true

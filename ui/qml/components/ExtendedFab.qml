@@ -30,7 +30,8 @@ T.Button {
             root.clicked();
     }
 
-    contentItem: Row {
+    // Its parts are reached by id from its bindings and never restyled: nothing to defer.
+    contentItem: Row { // qmllint disable deferred-property-id
         id: content
         readonly property color foreground: root.enabled ? Theme.onPrimaryContainer : Theme.disabledContent
         spacing: root.spacing
@@ -49,7 +50,8 @@ T.Button {
         }
     }
 
-    background: Item {
+    // Its parts are reached by id from its bindings and never restyled: nothing to defer.
+    background: Item { // qmllint disable deferred-property-id
         implicitWidth: 80
         implicitHeight: 56
 

@@ -28,7 +28,8 @@ T.Button {
             root.clicked();
     }
 
-    contentItem: Item {
+    // Its parts are reached by id from its bindings and never restyled: nothing to defer.
+    contentItem: Item { // qmllint disable deferred-property-id
         id: content
         readonly property color foreground: root.enabled ? Theme.onPrimary : Theme.disabledContent
         readonly property real iconSpace: leadingIcon.visible ? leadingIcon.width + 8 : 0
@@ -57,7 +58,8 @@ T.Button {
         }
     }
 
-    background: Rectangle {
+    // Its parts are reached by id from its bindings and never restyled: nothing to defer.
+    background: Rectangle { // qmllint disable deferred-property-id
         id: container
         implicitWidth: 64
         implicitHeight: 40

@@ -38,7 +38,8 @@ T.Button {
         color: root.enabled ? root.iconColor : Theme.disabledContent
     }
 
-    background: Item {
+    // Its parts are reached by id from its bindings and never restyled: nothing to defer.
+    background: Item { // qmllint disable deferred-property-id
         id: container
         implicitWidth: 40
         implicitHeight: 40

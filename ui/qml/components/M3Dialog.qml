@@ -96,7 +96,8 @@ T.Dialog {
             anchors.right: parent.right
             anchors.rightMargin: 24
             spacing: 8
-            children: root.actions
+            // The list of items becomes the row's children: QML converts the list, the linter of Qt 6.4 does not.
+            children: root.actions // qmllint disable type
         }
     }
 

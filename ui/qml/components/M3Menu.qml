@@ -79,7 +79,8 @@ T.Menu {
         currentIndex: root.currentIndex
     }
 
-    background: Item {
+    // Its parts are reached by id from its bindings and never restyled: nothing to defer.
+    background: Item { // qmllint disable deferred-property-id
         implicitWidth: 112
 
         Elevation {

@@ -19,6 +19,8 @@ FocusScope {
     property string errorText
     property int minimumLines: 3
     property int maximumLines: 6
+    // Qt's TextEdit or the long-text view: they share the members read here but no type, so the
+    // linter is told where they are read (qmllint disable type).
     required property Item input
     property real textHeight
     property real lineSpacing
@@ -35,7 +37,7 @@ FocusScope {
     implicitHeight: frame.height + support.implicitHeight
 
     onTextChanged: {
-        if (root.input.text !== root.text)
+        if (root.input.text !== root.text) // qmllint disable type
             root.input.text = root.text;
     }
     // The limiter counts the text given at the start too, whatever order the parts complete in.
@@ -57,7 +59,7 @@ FocusScope {
         FieldOutline {
             anchors.fill: parent
             label: root.label
-            floating: root.input.activeFocus || root.input.length > 0 || root.input.preeditText.length > 0
+            floating: root.input.activeFocus || root.input.length > 0 || root.input.preeditText.length > 0 // qmllint disable type
             focused: root.input.activeFocus
             hovered: hover.hovered
             error: root.errorText.length > 0
@@ -76,10 +78,10 @@ FocusScope {
             x: area.x
             y: area.y
             width: area.width
-            visible: root.input.length === 0 && root.input.preeditText.length === 0
+            visible: root.input.length === 0 && root.input.preeditText.length === 0 // qmllint disable type
                      && (root.input.activeFocus || root.label.length === 0)
             text: root.hint
-            font: root.input.font
+            font: root.input.font // qmllint disable type
             wrapMode: Text.Wrap
             color: Theme.onSurfaceVariant
         }
@@ -96,7 +98,7 @@ FocusScope {
     GraphemeLimiter {
         id: limiter
         limit: root.limit
-        composing: root.input.inputMethodComposing
+        composing: root.input.inputMethodComposing // qmllint disable type
         onCutRequested: (start, end) => root.input.remove(start, end)
     }
 
@@ -105,7 +107,7 @@ FocusScope {
     Connections {
         target: root.input
         function onTextChanged() {
-            limiter.text = root.input.text;
+            limiter.text = root.input.text; // qmllint disable type
             if (root.input.text === limiter.text && root.input.text !== root.text)
                 root.edited(root.input.text);
         }

@@ -57,7 +57,8 @@ T.Popup {
         color: Theme.inverseSurface
     }
 
-    contentItem: Item {
+    // Its parts are reached by id from its bindings and never restyled: nothing to defer.
+    contentItem: Item { // qmllint disable deferred-property-id
         id: bar
         Text {
             id: label

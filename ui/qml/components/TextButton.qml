@@ -33,7 +33,8 @@ T.Button {
         elide: Text.ElideRight
     }
 
-    background: Item {
+    // Its parts are reached by id from its bindings and never restyled: nothing to defer.
+    background: Item { // qmllint disable deferred-property-id
         id: container
         implicitWidth: 48
         implicitHeight: 40

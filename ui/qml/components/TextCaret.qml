@@ -27,9 +27,11 @@ Rectangle {
 
     Timer {
         id: blink
-        interval: Qt.styleHints.cursorFlashTime > 0 ? Qt.styleHints.cursorFlashTime / 2 : 530
+        // The linter of Qt 6.4 types Qt.styleHints as a plain QObject.
+        interval: Qt.styleHints.cursorFlashTime > 0 ? Qt.styleHints.cursorFlashTime / 2 : 530 // qmllint disable type
         repeat: true
-        running: root.view.cursorVisible && Qt.styleHints.cursorFlashTime > 0
+        // The linter of Qt 6.4 types Qt.styleHints as a plain QObject.
+        running: root.view.cursorVisible && Qt.styleHints.cursorFlashTime > 0 // qmllint disable type
         onTriggered: root.lit = !root.lit
         onRunningChanged: root.lit = true
     }

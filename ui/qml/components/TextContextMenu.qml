@@ -10,6 +10,8 @@ import Quillmere
 Item {
     id: root
 
+    // A TextInput, a TextEdit or the long-text view: they share the members used here but no type,
+    // so the linter is told where they are used (qmllint disable type).
     required property Item target
     readonly property alias menu: menu
 
@@ -25,7 +27,7 @@ Item {
     // Opens the menu at (x, y) in the target's coordinates. The text keeps its selection while the
     // menu has the keyboard focus: text items keep it through a focus change to a popup.
     function openAt(x: real, y: real) {
-        root.editable = !root.target.readOnly;
+        root.editable = !root.target.readOnly; // qmllint disable type
         root.target.forceActiveFocus(Qt.MouseFocusReason);
         menu.popup(root.target, x, y);
     }
@@ -51,27 +53,27 @@ Item {
             objectName: "text-cut"
             text: root.cutLabel
             visible: root.editable
-            enabled: root.editable && root.target.selectedText.length > 0
-            onTriggered: root.target.cut()
+            enabled: root.editable && root.target.selectedText.length > 0 // qmllint disable type
+            onTriggered: root.target.cut() // qmllint disable type
         }
         M3MenuItem {
             objectName: "text-copy"
             text: root.copyLabel
-            enabled: root.target.selectedText.length > 0
-            onTriggered: root.target.copy()
+            enabled: root.target.selectedText.length > 0 // qmllint disable type
+            onTriggered: root.target.copy() // qmllint disable type
         }
         M3MenuItem {
             objectName: "text-paste"
             text: root.pasteLabel
             visible: root.editable
-            enabled: root.editable && root.target.canPaste
-            onTriggered: root.target.paste()
+            enabled: root.editable && root.target.canPaste // qmllint disable type
+            onTriggered: root.target.paste() // qmllint disable type
         }
         M3MenuItem {
             objectName: "text-select-all"
             text: root.selectAllLabel
-            enabled: root.target.length > 0
-            onTriggered: root.target.selectAll()
+            enabled: root.target.length > 0 // qmllint disable type
+            onTriggered: root.target.selectAll() // qmllint disable type
         }
     }
 }

@@ -52,7 +52,8 @@ M3Dialog {
             root.close();
         }
         function onSavingChanged() {
-            if (!root.dialog.saving) Qt.callLater(root.reportError);
+            // The linter of Qt 6.4 cannot tell that Qt.callLater is a method.
+            if (!root.dialog.saving) Qt.callLater(root.reportError); // qmllint disable type
         }
     }
 

@@ -17,11 +17,11 @@ M3Dialog {
     // A save that fails is said aloud, and the focus goes to where the user can mend it: the first
     // field whose check failed, else the title once the fields take input again.
     function reportChecks() {
-        const messages = [root.dialog.titleError, root.dialog.urlError].filter((m) => m.length > 0);
-        if (messages.length === 0) return;
+        const spoken = (root.dialog.titleError + " " + root.dialog.urlError).trim();
+        if (spoken.length === 0) return;
         if (root.dialog.titleError.length > 0) titleField.takeFocus();
         else urlField.takeFocus();
-        announcer.say(messages.join(" "));
+        announcer.say(spoken);
     }
     function reportFailure() {
         if (root.dialog.saving || root.dialog.error.length === 0) return;
@@ -57,7 +57,8 @@ M3Dialog {
             root.close();
         }
         function onErrorChanged() {
-            Qt.callLater(root.reportFailure);
+            // The linter of Qt 6.4 cannot tell that Qt.callLater is a method.
+            Qt.callLater(root.reportFailure); // qmllint disable type
         }
     }
 

@@ -29,7 +29,8 @@ Item {
     Connections {
         target: root.state
         function onLoadingChanged() {
-            if (!root.state.loading) Qt.callLater(root.focusStart);
+            // The linter of Qt 6.4 cannot tell that Qt.callLater is a method.
+            if (!root.state.loading) Qt.callLater(root.focusStart); // qmllint disable type
         }
         function onQueryChanged() {
             resultsPause.restart();
@@ -212,7 +213,7 @@ Item {
                         positionViewAtIndex(index, ListView.Contain);
                         const card = itemAtIndex(index);
                         if (!card) return;
-                        reveal(card);
+                        reveal(card, index);
                         card.forceActiveFocus(Qt.TabFocusReason);
                         // Only now: the card left is no longer the Tab stop, which Qt refuses
                         // while it still has the focus.
@@ -241,15 +242,15 @@ Item {
                         Keys.onEnterPressed: root.state.editNote(card.noteId)
                         // The list's one Tab stop; a card kept aside for reuse is never one.
                         activeFocusOnTab: card.ListView.isCurrentItem && !card.pooled
-                        onActiveFocusChanged: if (activeFocus) list.reveal(card)
+                        onActiveFocusChanged: if (activeFocus) list.reveal(card, card.index)
                     }
 
                     Keys.onDownPressed: focusCard(0)
 
                     // Brings a card fully into view. Contain ignores the bottom margin, and the
                     // floating button covers that strip, so the card is lifted above it too.
-                    function reveal(card: Item) {
-                        positionViewAtIndex(card.index, ListView.Contain);
+                    function reveal(card: Item, index: int) {
+                        positionViewAtIndex(index, ListView.Contain);
                         const hidden = card.y + card.height - (contentY + height - bottomMargin);
                         if (hidden > 0) contentY += Math.min(hidden, card.y - contentY);
                     }

@@ -70,7 +70,8 @@ T.AbstractButton {
 
     // Plain positioning rather than layouts: each text is given its width once and laid out once,
     // which keeps making a card cheap while the search adds and removes cards on every keystroke.
-    contentItem: Item {
+    // Its parts are reached by id from its bindings and never restyled: nothing to defer.
+    contentItem: Item { // qmllint disable deferred-property-id
         id: content
         implicitHeight: Math.max(texts.implicitHeight, deleteButton.implicitHeight - 8)
 
