@@ -25,9 +25,6 @@ inline notes::Instant at(qint64 us) {
     return notes::Instant::fromMicrosecondsSinceEpoch(us);
 }
 
-// 2024-01-01T00:00:00Z
-inline constexpr qint64 jan2024 = 1704067200LL * 1000000LL;
-
 inline void compareNotes(const notes::NoteList &actual, const notes::NoteList &expected) {
     QCOMPARE(actual.size(), expected.size());
     for (qsizetype i = 0; i < actual.size(); ++i) {

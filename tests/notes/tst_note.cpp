@@ -1,8 +1,11 @@
 #include "test_support.h"
 
+#include "note_fixtures.h"
+
 #include <optional>
 
 using namespace notes;
+using fixtures::jan2024;
 
 class TestNote : public QObject {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "note_fixtures.h"
 
 using namespace notes;
+using fixtures::jan2024;
 
 namespace {
 

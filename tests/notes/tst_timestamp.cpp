@@ -1,8 +1,10 @@
 #include "test_support.h"
 
+#include "note_fixtures.h"
 #include "notes/timestamp.h"
 
 using namespace notes;
+using fixtures::jan2024;
 
 namespace {
 constexpr qint64 usPerSecond = 1'000'000;
