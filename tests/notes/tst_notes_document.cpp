@@ -1,9 +1,11 @@
+#include "note_comparison.h"
 #include "test_support.h"
 
 #include "note_fixtures.h"
 
 using namespace notes;
 using fixtures::jan2024;
+using testsupport::firstDifference;
 
 namespace {
 
@@ -86,7 +88,7 @@ void TestNotesDocument::writtenForm() {
     QFETCH(QString, expected);
     const QString written = exportNotesJson(notes);
     QCOMPARE(written, expected);
-    compareNotes(parseNotesJson(written), notes);
+    QCOMPARE(firstDifference(notes, parseNotesJson(written)), QString());
     if (notes.size() == 1) QVERIFY(written.contains(notes.first().toJson()));
 }
 
@@ -108,14 +110,14 @@ void TestNotesDocument::roundTrip_data() {
 void TestNotesDocument::roundTrip() {
     QFETCH(NoteList, notes);
     const QString text = exportNotesJson(notes);
-    compareNotes(parseNotesJson(text), notes);
+    QCOMPARE(firstDifference(notes, parseNotesJson(text)), QString());
     QCOMPARE(exportNotesJson(parseNotesJson(text)), text);
 }
 
 void TestNotesDocument::exportLimits() {
     const NoteList exact = collectionOfSize(maxDocumentBytes);
     QCOMPARE(utf8Length(exportNotesJson(exact)), maxDocumentBytes);
-    compareNotes(parseNotesJson(exportNotesJson(exact)), exact);
+    QCOMPARE(firstDifference(exact, parseNotesJson(exportNotesJson(exact))), QString());
 
     NoteList over = exact;
     over.last() = Note(over.last().id(), u"tt"_qs, over.last().body(), std::nullopt, at(jan2024));
