@@ -1,11 +1,16 @@
+#include "note_checks.h"
 #include "note_comparison.h"
-#include "test_support.h"
 
 #include "note_fixtures.h"
 
+#include <QTest>
+
 using namespace notes;
 using fixtures::jan2024;
+using testsupport::at;
 using testsupport::firstDifference;
+using testsupport::msg;
+using testsupport::validationMessage;
 
 namespace {
 
