@@ -32,20 +32,14 @@ using storage::PreferencesNoteStore;
 using testsupport::describe;
 using testsupport::firstDifference;
 using testsupport::start;
+using testsupport::storageError;
+using testsupport::validationError;
 using testsupport::waitFor;
 
 namespace {
 
 const QString prefix = QString::fromUtf16(storage::preferencesNamePrefix);
 const QString entryName = prefix + QString::fromUtf16(storage::notesPreferenceKey);
-
-QString storageError(const char16_t *message) {
-    return QStringLiteral("StorageError: ") + QString::fromUtf16(message);
-}
-
-QString validationError(const char16_t *message) {
-    return QStringLiteral("NoteValidationException: ") + QString::fromUtf16(message);
-}
 
 QByteArray readBytes(const QString &path) {
     QFile file(path);

@@ -10,16 +10,13 @@ using storage::Preferences;
 using storage::testing::MemorySystemPreferences;
 using testsupport::describe;
 using testsupport::start;
+using testsupport::storageError;
 using testsupport::waitFor;
 
 namespace {
 
 QString prefixed(const QString &key) {
     return QString::fromUtf16(storage::preferencesNamePrefix) + key;
-}
-
-QString storageError(const char16_t *message) {
-    return QStringLiteral("StorageError: ") + QString::fromUtf16(message);
 }
 
 } // namespace

@@ -15,20 +15,14 @@ using storage::testing::MemorySystemPreferences;
 using testsupport::describe;
 using testsupport::firstDifference;
 using testsupport::start;
+using testsupport::storageError;
+using testsupport::validationError;
 using testsupport::waitFor;
 
 namespace {
 
 const QString entryName =
     QString::fromUtf16(storage::preferencesNamePrefix) + QString::fromUtf16(storage::notesPreferenceKey);
-
-QString validationError(const char16_t *message) {
-    return QStringLiteral("NoteValidationException: ") + QString::fromUtf16(message);
-}
-
-QString storageError(const char16_t *message) {
-    return QStringLiteral("StorageError: ") + QString::fromUtf16(message);
-}
 
 notes::NoteList twoNotes() {
     return {fixtures::makeNote(u"a"_qs, u"장보기"_qs, 2, u"우유, 계란\n\"두부\" \\ 끝 "_qs,

@@ -36,6 +36,7 @@ using storage::PreferencesNoteStore;
 using testsupport::describe;
 using testsupport::firstDifference;
 using testsupport::start;
+using testsupport::storageError;
 using testsupport::waitFor;
 
 namespace {
@@ -146,7 +147,7 @@ int oversizedSaveChild() {
         std::fprintf(stderr, "save did not finish\n");
         return 1;
     }
-    const QString expected = u"StorageError: "_qs + QString::fromUtf16(storage::settingsWriteFailedMessage);
+    const QString expected = storageError(storage::settingsWriteFailedMessage);
     if (describe(save->error) != expected) {
         std::fprintf(stderr, "save ended with: %s\n", qPrintable(describe(save->error)));
         return 1;

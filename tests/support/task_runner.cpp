@@ -4,18 +4,32 @@
 #include "storage/storage_error.h"
 
 namespace testsupport {
+namespace {
+
+const QString storageErrorName = QStringLiteral("StorageError: ");
+const QString validationErrorName = QStringLiteral("NoteValidationException: ");
+
+} // namespace
 
 QString describe(const std::exception_ptr &error) {
     if (!error) return QStringLiteral("none");
     try {
         std::rethrow_exception(error);
     } catch (const storage::StorageError &e) {
-        return QStringLiteral("StorageError: ") + e.message();
+        return storageErrorName + e.message();
     } catch (const notes::NoteValidationException &e) {
-        return QStringLiteral("NoteValidationException: ") + e.message();
+        return validationErrorName + e.message();
     } catch (...) {
         return QStringLiteral("unexpected");
     }
+}
+
+QString storageError(const char16_t *message) {
+    return storageErrorName + QString::fromUtf16(message);
+}
+
+QString validationError(const char16_t *message) {
+    return validationErrorName + QString::fromUtf16(message);
 }
 
 } // namespace testsupport

@@ -53,5 +53,8 @@ template <typename T> [[nodiscard]] bool waitFor(const std::shared_ptr<Completio
 // Names an error for comparisons: "StorageError: <message>", "NoteValidationException: <message>",
 // "none" when there was no error, or "unexpected" for anything else.
 [[nodiscard]] QString describe(const std::exception_ptr &error);
+// What describe() names a StorageError or a NoteValidationException carrying the message.
+[[nodiscard]] QString storageError(const char16_t *message);
+[[nodiscard]] QString validationError(const char16_t *message);
 
 } // namespace testsupport

@@ -14,15 +14,12 @@ using testsupport::describe;
 using testsupport::FakeNoteStore;
 using testsupport::firstDifference;
 using testsupport::start;
+using testsupport::validationError;
 using testsupport::waitFor;
 
 namespace {
 
 constexpr int noFailure = -1;
-
-QString validationError(const char16_t *message) {
-    return QStringLiteral("NoteValidationException: ") + QString::fromUtf16(message);
-}
 
 const QString refusedWrite = u"StorageError: 메모 저장에 실패했습니다."_qs;
 
