@@ -7,10 +7,11 @@
 #include <QTest>
 
 using storage::Preferences;
-using storage::testing::MemorySystemPreferences;
 using testsupport::describe;
+using testsupport::MemorySystemPreferences;
 using testsupport::start;
 using testsupport::storageError;
+using testsupport::useMemoryStore;
 using testsupport::waitFor;
 
 namespace {
@@ -35,11 +36,7 @@ private:
     }
 
 private slots:
-    void init() {
-        Preferences::resetForTesting();
-        m_system = std::make_shared<MemorySystemPreferences>();
-        Preferences::installBackend(m_system);
-    }
+    void init() { m_system = useMemoryStore(); }
 
     void cleanup() {
         m_system->releaseReads();

@@ -11,11 +11,12 @@
 
 using storage::Preferences;
 using storage::PreferencesNoteStore;
-using storage::testing::MemorySystemPreferences;
 using testsupport::describe;
 using testsupport::firstDifference;
+using testsupport::MemorySystemPreferences;
 using testsupport::start;
 using testsupport::storageError;
+using testsupport::useMemoryStore;
 using testsupport::validationError;
 using testsupport::waitFor;
 
@@ -56,11 +57,7 @@ private:
     }
 
 private slots:
-    void init() {
-        Preferences::resetForTesting();
-        m_system = std::make_shared<MemorySystemPreferences>();
-        Preferences::installBackend(m_system);
-    }
+    void init() { m_system = useMemoryStore(); }
 
     void cleanup() {
         m_system->releaseReads();
