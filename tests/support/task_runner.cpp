@@ -3,6 +3,8 @@
 #include "notes/note_validation_exception.h"
 #include "storage/storage_error.h"
 
+#include <stdexcept>
+
 namespace testsupport {
 namespace {
 
@@ -30,6 +32,18 @@ QString storageError(const char16_t *message) {
 
 QString validationError(const char16_t *message) {
     return validationErrorName + QString::fromUtf16(message);
+}
+
+std::exception_ptr saveNotes(storage::NoteStore &store, const notes::NoteList &notes) {
+    const auto save = start(store.save(notes));
+    if (!waitFor(save)) return std::make_exception_ptr(std::runtime_error("save did not finish"));
+    return save->error;
+}
+
+std::shared_ptr<Completion<notes::NoteList>> loadNotes(storage::NoteStore &store) {
+    const auto load = start(store.load());
+    (void)waitFor(load);
+    return load;
 }
 
 } // namespace testsupport
