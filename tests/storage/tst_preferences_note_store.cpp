@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+using fixtures::otherNotes;
+using fixtures::twoNotes;
 using storage::Preferences;
 using storage::PreferencesNoteStore;
 using testsupport::describe;
@@ -24,16 +26,6 @@ namespace {
 
 const QString entryName =
     QString::fromUtf16(storage::preferencesNamePrefix) + QString::fromUtf16(storage::notesPreferenceKey);
-
-notes::NoteList twoNotes() {
-    return {fixtures::makeNote(u"a"_qs, u"장보기"_qs, 2, u"우유, 계란\n\"두부\" \\ 끝 "_qs,
-                               u"https://example.com/list?q=1"_qs),
-            fixtures::makeNote(u"b"_qs, u""_qs, 1, u"본문만 있는 메모 😀"_qs)};
-}
-
-notes::NoteList otherNotes() {
-    return {fixtures::makeNote(u"c"_qs, u"다른 메모"_qs, 3, u"내용"_qs)};
-}
 
 } // namespace
 
