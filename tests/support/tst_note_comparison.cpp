@@ -49,8 +49,9 @@ private slots:
             << u"note 0 (id \"a\"): url differs: expected \"https://a.kr/x\", found no link"_qs;
         QTest::newRow("updatedAt by one microsecond")
             << two << changed(1, makeNote(u"b"_qs, u"회의 메모"_qs, 7))
-            << u"note 1 (id \"b\"): updatedAt differs: expected 1704067200000006, found 1704067200000007 "
-               u"microseconds after the epoch"_qs;
+            << u"note 1 (id \"b\"): updatedAt differs: expected %1, found %2 microseconds after the epoch"_qs
+                   .arg(fixtures::jan2024 + 6)
+                   .arg(fixtures::jan2024 + 7);
 
         const QString longBody(100, u'가');
         QTest::newRow("end of a long body")
