@@ -1,8 +1,12 @@
-#include "test_support.h"
+#include "note_checks.h"
 
 #include "notes/json_reader.h"
 
+#include <QTest>
+
 using namespace notes;
+using testsupport::msg;
+using testsupport::validationMessage;
 
 namespace {
 

@@ -1,8 +1,16 @@
-#include "test_support.h"
+#include "note_checks.h"
+
+#include "note_fixtures.h"
+
+#include <QTest>
 
 #include <optional>
 
 using namespace notes;
+using fixtures::jan2024;
+using testsupport::at;
+using testsupport::msg;
+using testsupport::validationMessage;
 
 class TestNote : public QObject {
     Q_OBJECT

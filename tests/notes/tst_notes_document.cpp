@@ -1,8 +1,16 @@
-#include "test_support.h"
+#include "note_checks.h"
+#include "note_comparison.h"
 
 #include "note_fixtures.h"
 
+#include <QTest>
+
 using namespace notes;
+using fixtures::jan2024;
+using testsupport::at;
+using testsupport::firstDifference;
+using testsupport::msg;
+using testsupport::validationMessage;
 
 namespace {
 
@@ -85,7 +93,7 @@ void TestNotesDocument::writtenForm() {
     QFETCH(QString, expected);
     const QString written = exportNotesJson(notes);
     QCOMPARE(written, expected);
-    compareNotes(parseNotesJson(written), notes);
+    QCOMPARE(firstDifference(notes, parseNotesJson(written)), QString());
     if (notes.size() == 1) QVERIFY(written.contains(notes.first().toJson()));
 }
 
@@ -107,14 +115,14 @@ void TestNotesDocument::roundTrip_data() {
 void TestNotesDocument::roundTrip() {
     QFETCH(NoteList, notes);
     const QString text = exportNotesJson(notes);
-    compareNotes(parseNotesJson(text), notes);
+    QCOMPARE(firstDifference(notes, parseNotesJson(text)), QString());
     QCOMPARE(exportNotesJson(parseNotesJson(text)), text);
 }
 
 void TestNotesDocument::exportLimits() {
     const NoteList exact = collectionOfSize(maxDocumentBytes);
     QCOMPARE(utf8Length(exportNotesJson(exact)), maxDocumentBytes);
-    compareNotes(parseNotesJson(exportNotesJson(exact)), exact);
+    QCOMPARE(firstDifference(exact, parseNotesJson(exportNotesJson(exact))), QString());
 
     NoteList over = exact;
     over.last() = Note(over.last().id(), u"tt"_qs, over.last().body(), std::nullopt, at(jan2024));

@@ -1,8 +1,15 @@
-#include "test_support.h"
+#include "note_checks.h"
 
+#include "note_fixtures.h"
 #include "notes/timestamp.h"
 
+#include <QTest>
+
 using namespace notes;
+using fixtures::jan2024;
+using testsupport::at;
+using testsupport::msg;
+using testsupport::validationMessage;
 
 namespace {
 constexpr qint64 usPerSecond = 1'000'000;

@@ -1,4 +1,5 @@
 #include "note_comparison.h"
+#include "preferences_file.h"
 #include "qsettings_json_format.h"
 #include "task_runner.h"
 
@@ -27,34 +28,26 @@
 #include <unistd.h>
 
 using storage::JsonFilePreferences;
-using storage::Preferences;
 using storage::PreferencesNoteStore;
 using testsupport::describe;
 using testsupport::firstDifference;
+using testsupport::loadNotes;
+using testsupport::saveNotes;
 using testsupport::start;
+using testsupport::storageError;
+using testsupport::useFileStore;
+using testsupport::validationError;
 using testsupport::waitFor;
+using testsupport::writeFile;
 
 namespace {
 
 const QString prefix = QString::fromUtf16(storage::preferencesNamePrefix);
 const QString entryName = prefix + QString::fromUtf16(storage::notesPreferenceKey);
 
-QString storageError(const char16_t *message) {
-    return QStringLiteral("StorageError: ") + QString::fromUtf16(message);
-}
-
-QString validationError(const char16_t *message) {
-    return QStringLiteral("NoteValidationException: ") + QString::fromUtf16(message);
-}
-
 QByteArray readBytes(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 struct FileStatus {
@@ -170,29 +163,15 @@ private:
     // What a write leaves: the file and the writers' lock, which stays.
     static QStringList writtenEntries() { return {u"preferences.json"_qs, u"preferences.json.lock"_qs}; }
 
-    std::exception_ptr saveNow(const notes::NoteList &notes) {
-        const auto save = start(m_store.save(notes));
-        if (!waitFor(save)) return std::make_exception_ptr(std::runtime_error("save did not finish"));
-        return save->error;
-    }
-
-    std::shared_ptr<testsupport::Completion<notes::NoteList>> loadNow() {
-        const auto load = start(m_store.load());
-        (void)waitFor(load);
-        return load;
-    }
-
     // As a fresh process would: a new shared instance over a new backend object on the same file.
     void restart(storage::FileOperations *operations = nullptr) {
-        Preferences::resetForTesting();
-        m_system = std::make_shared<JsonFilePreferences>(m_path, operations);
-        Preferences::installBackend(m_system);
+        m_system = useFileStore(m_path, operations);
     }
 
     // A file of its own for every call, holding the bytes.
     QString scratchFile(const QByteArray &bytes) {
         const QString path = m_dir->filePath(QStringLiteral("scratch-%1.json").arg(++m_files));
-        return writeBytes(path, bytes) ? path : QString();
+        return writeFile(path, bytes) ? path : QString();
     }
 
 private slots:
@@ -233,9 +212,9 @@ private slots:
 
     void readAllTakesOnlyPrefixedEntries() {
         QVERIFY(QDir().mkpath(QFileInfo(m_path).path()));
-        QVERIFY(writeBytes(m_path,
-                           "{\"preferences/a\": \"1\", \"preferences/sub/b\": \"2\", \"other/c\": \"3\", "
-                           "\"preferencesX\": \"4\", \"a\": \"5\"}"));
+        QVERIFY(writeFile(m_path,
+                          "{\"preferences/a\": \"1\", \"preferences/sub/b\": \"2\", \"other/c\": \"3\", "
+                          "\"preferencesX\": \"4\", \"a\": \"5\"}"));
         const QVariantHash read = m_system->readAll(prefix);
         QCOMPARE(read, (QVariantHash{{u"a"_qs, u"1"_qs}, {u"sub/b"_qs, u"2"_qs}}));
     }
@@ -246,13 +225,13 @@ private slots:
         const QString fixture = fixturePath(u"preferences_written_by_qsettings.json"_qs);
         QVERIFY(!fixture.isEmpty());
         const QByteArray written = readBytes(fixture);
-        QVERIFY(QDir().mkpath(QFileInfo(m_path).path()) && writeBytes(m_path, written));
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).path()) && writeFile(m_path, written));
 
         const QVariantHash read = m_system->readAll(prefix);
         QCOMPARE(read.keys().size(), 2);
         QCOMPARE(read.value(u"other"_qs).toString(),
                  QString(u"줄 하나\r\n\"따옴표\" \u0001 "_qs + QChar(0xD800) + u"x"_qs));
-        const auto load = loadNow();
+        const auto load = loadNotes(m_store);
         QCOMPARE(describe(load->error), u"none"_qs);
         QCOMPARE(load->value->size(), 2);
         QCOMPARE(load->value->at(0).title(), u"회의, 메모; \"인용\""_qs);
@@ -382,7 +361,7 @@ private slots:
         }
 
         // The store gives the same answer: the entries, or the error, and no write over the file.
-        QVERIFY(QDir().mkpath(QFileInfo(m_path).path()) && writeBytes(m_path, file));
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).path()) && writeFile(m_path, file));
         QVariantHash entries;
         QString error = u"none"_qs;
         try {
@@ -425,9 +404,9 @@ private slots:
     }
 
     void saveThenLoadAcrossInstances() {
-        QCOMPARE(describe(saveNow(awkwardNotes())), u"none"_qs);
+        QCOMPARE(describe(saveNotes(m_store, awkwardNotes())), u"none"_qs);
         restart();
-        const auto load = loadNow();
+        const auto load = loadNotes(m_store);
         QCOMPARE(describe(load->error), u"none"_qs);
         QCOMPARE(firstDifference(awkwardNotes(), *load->value), QString());
     }
@@ -469,9 +448,9 @@ private slots:
         QFETCH(QByteArray, json);
         QVERIFY(QDir().mkpath(QFileInfo(m_path).path()));
         const QByteArray file = "{\n  \"" + entryName.toUtf8() + "\": " + json + "\n}\n";
-        QVERIFY(writeBytes(m_path, file));
+        QVERIFY(writeFile(m_path, file));
 
-        const auto load = loadNow();
+        const auto load = loadNotes(m_store);
         QCOMPARE(describe(load->error), storageError(storage::valueNotStringMessage));
         QCOMPARE(readBytes(m_path), file);
     }
@@ -492,7 +471,7 @@ private slots:
         const QByteArray before = readBytes(m_path);
 
         restart();
-        const auto load = loadNow();
+        const auto load = loadNotes(m_store);
         QCOMPARE(describe(load->error), error);
         QCOMPARE(readBytes(m_path), before);
     }
@@ -518,17 +497,17 @@ private slots:
         if (contents.isEmpty())
             QVERIFY(QDir().mkpath(m_path));
         else
-            QVERIFY(QDir().mkpath(QFileInfo(m_path).path()) && writeBytes(m_path, contents));
+            QVERIFY(QDir().mkpath(QFileInfo(m_path).path()) && writeFile(m_path, contents));
 
-        const auto load = loadNow();
+        const auto load = loadNotes(m_store);
         QCOMPARE(describe(load->error), error);
 
         // Writing would drop whatever the file holds besides the notes: refused as well.
-        QVERIFY(describe(saveNow(fixtures::smallNotes())).startsWith(u"StorageError: "_qs));
+        QVERIFY(describe(saveNotes(m_store, fixtures::smallNotes())).startsWith(u"StorageError: "_qs));
         if (!contents.isEmpty()) QCOMPARE(readBytes(m_path), contents);
 
         // Asking again in the same process, as the retry button does, meets the same error.
-        const auto retry = loadNow();
+        const auto retry = loadNotes(m_store);
         QCOMPARE(describe(retry->error), error);
     }
 
@@ -536,7 +515,7 @@ private slots:
         const mode_t previousMask = ::umask(0);
         const auto restoreMask = qScopeGuard([previousMask] { ::umask(previousMask); });
 
-        QCOMPARE(describe(saveNow(fixtures::smallNotes())), u"none"_qs);
+        QCOMPARE(describe(saveNotes(m_store, fixtures::smallNotes())), u"none"_qs);
         const FileStatus first = status(m_path);
         QCOMPARE(first.mode, mode_t(0600));
         QCOMPARE(status(m_path + u".lock"_qs).mode, mode_t(0600));
@@ -545,7 +524,7 @@ private slots:
         // The store leaves the process's umask as it found it.
         QCOMPARE(::umask(0), mode_t(0));
 
-        QCOMPARE(describe(saveNow(awkwardNotes())), u"none"_qs);
+        QCOMPARE(describe(saveNotes(m_store, awkwardNotes())), u"none"_qs);
         const FileStatus second = status(m_path);
         QCOMPARE(second.mode, mode_t(0600));
         // Replaced by a new file rather than rewritten in place, which a crash could leave half done.
@@ -554,30 +533,30 @@ private slots:
     }
 
     void failedWriteLeavesThePreviousFile() {
-        QCOMPARE(describe(saveNow(fixtures::smallNotes())), u"none"_qs);
+        QCOMPARE(describe(saveNotes(m_store, fixtures::smallNotes())), u"none"_qs);
         const QByteArray before = readBytes(m_path);
         {
             FileSizeLimit limit(64 * 1024);
             QVERIFY(limit.active());
-            QCOMPARE(describe(saveNow(fixtures::largeNotes())),
+            QCOMPARE(describe(saveNotes(m_store, fixtures::largeNotes())),
                      storageError(storage::settingsWriteFailedMessage));
         }
         QCOMPARE(readBytes(m_path), before);
         QCOMPARE(folderEntries(), writtenEntries());
 
         // Neither this process nor a fresh one sees the refused document.
-        auto load = loadNow();
+        auto load = loadNotes(m_store);
         QCOMPARE(describe(load->error), u"none"_qs);
         QCOMPARE(firstDifference(fixtures::smallNotes(), *load->value), QString());
         restart();
-        load = loadNow();
+        load = loadNotes(m_store);
         QCOMPARE(describe(load->error), u"none"_qs);
         QCOMPARE(firstDifference(fixtures::smallNotes(), *load->value), QString());
 
         // The next write stores its own document, not the refused one.
-        QCOMPARE(describe(saveNow(awkwardNotes())), u"none"_qs);
+        QCOMPARE(describe(saveNotes(m_store, awkwardNotes())), u"none"_qs);
         restart();
-        load = loadNow();
+        load = loadNotes(m_store);
         QCOMPARE(describe(load->error), u"none"_qs);
         QCOMPARE(firstDifference(awkwardNotes(), *load->value), QString());
     }
@@ -604,21 +583,21 @@ private slots:
         QFETCH(FailingOperations::Step, step);
         QFETCH(int, error);
         QFETCH(qint64, acceptedBytes);
-        QCOMPARE(describe(saveNow(fixtures::smallNotes())), u"none"_qs);
+        QCOMPARE(describe(saveNotes(m_store, fixtures::smallNotes())), u"none"_qs);
         const QByteArray before = readBytes(m_path);
 
         FailingOperations failing(step, error, acceptedBytes);
         restart(&failing);
-        QCOMPARE(describe(saveNow(fixtures::largeNotes())),
+        QCOMPARE(describe(saveNotes(m_store, fixtures::largeNotes())),
                  storageError(storage::settingsWriteFailedMessage));
         QCOMPARE(readBytes(m_path), before);
         QCOMPARE(folderEntries(), writtenEntries());
-        auto load = loadNow();
+        auto load = loadNotes(m_store);
         QCOMPARE(describe(load->error), u"none"_qs);
         QCOMPARE(firstDifference(fixtures::smallNotes(), *load->value), QString());
 
         restart();
-        load = loadNow();
+        load = loadNotes(m_store);
         QCOMPARE(describe(load->error), u"none"_qs);
         QCOMPARE(firstDifference(fixtures::smallNotes(), *load->value), QString());
     }
@@ -641,11 +620,11 @@ private slots:
     void leftoversNeverHoldASave() {
         QFETCH(QStringList, leftovers);
         QFETCH(QByteArray, lockContents);
-        QCOMPARE(describe(saveNow(fixtures::smallNotes())), u"none"_qs);
-        QVERIFY(writeBytes(m_path + u".lock"_qs, lockContents));
+        QCOMPARE(describe(saveNotes(m_store, fixtures::smallNotes())), u"none"_qs);
+        QVERIFY(writeFile(m_path + u".lock"_qs, lockContents));
         const QString folder = QFileInfo(m_path).path() + u'/';
         for (const QString &name : leftovers)
-            QVERIFY(writeBytes(folder + name, "partial {\"notes\": ["));
+            QVERIFY(writeFile(folder + name, "partial {\"notes\": ["));
 
         const auto save = start(m_store.save(awkwardNotes()));
         QVERIFY(waitFor(save));
@@ -656,7 +635,7 @@ private slots:
             expected.append(u"preferences.json.lock.rmlock"_qs);
         QCOMPARE(folderEntries(), expected);
         restart();
-        const auto load = loadNow();
+        const auto load = loadNotes(m_store);
         QCOMPARE(describe(load->error), u"none"_qs);
         QCOMPARE(firstDifference(awkwardNotes(), *load->value), QString());
     }
@@ -664,7 +643,7 @@ private slots:
     // A writer that holds the lock holds every other save up until it is done, and that save then
     // writes on top of what the first one stored.
     void aLiveWriterHoldsTheSaveUntilDone() {
-        QCOMPARE(describe(saveNow(fixtures::smallNotes())), u"none"_qs);
+        QCOMPARE(describe(saveNotes(m_store, fixtures::smallNotes())), u"none"_qs);
         const QByteArray before = readBytes(m_path);
         const int other = ::open(QFile::encodeName(m_path + u".lock"_qs).constData(), O_RDWR | O_CLOEXEC);
         QVERIFY(other >= 0);
@@ -680,7 +659,7 @@ private slots:
         QVERIFY(waitFor(save));
         QCOMPARE(describe(save->error), u"none"_qs);
         restart();
-        const auto load = loadNow();
+        const auto load = loadNotes(m_store);
         QCOMPARE(describe(load->error), u"none"_qs);
         QCOMPARE(firstDifference(awkwardNotes(), *load->value), QString());
     }
@@ -696,18 +675,18 @@ private slots:
     void syncFolderReportsWhatItCannotFlush() {
         QFETCH(QString, path);
         QFETCH(bool, flushed);
-        QCOMPARE(describe(saveNow(fixtures::smallNotes())), u"none"_qs);
+        QCOMPARE(describe(saveNotes(m_store, fixtures::smallNotes())), u"none"_qs);
         QCOMPARE(storage::FileOperations::system().syncFolder(QFile::encodeName(m_dir->filePath(path))) == 0,
                  flushed);
     }
 
     void folderThatCannotBeCreated() {
         const QString blocked = QFileInfo(m_path).path();
-        QVERIFY(QDir().mkpath(QFileInfo(blocked).path()) && writeBytes(blocked, "not a folder"));
+        QVERIFY(QDir().mkpath(QFileInfo(blocked).path()) && writeFile(blocked, "not a folder"));
 
-        QCOMPARE(describe(saveNow(fixtures::smallNotes())),
+        QCOMPARE(describe(saveNotes(m_store, fixtures::smallNotes())),
                  storageError(storage::settingsWriteFailedMessage));
-        const auto load = loadNow();
+        const auto load = loadNotes(m_store);
         QCOMPARE(describe(load->error), u"none"_qs);
         QVERIFY(load->value->isEmpty());
         QCOMPARE(readBytes(blocked), QByteArray("not a folder"));

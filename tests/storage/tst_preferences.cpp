@@ -7,19 +7,17 @@
 #include <QTest>
 
 using storage::Preferences;
-using storage::testing::MemorySystemPreferences;
 using testsupport::describe;
+using testsupport::MemorySystemPreferences;
 using testsupport::start;
+using testsupport::storageError;
+using testsupport::useMemoryStore;
 using testsupport::waitFor;
 
 namespace {
 
 QString prefixed(const QString &key) {
     return QString::fromUtf16(storage::preferencesNamePrefix) + key;
-}
-
-QString storageError(const char16_t *message) {
-    return QStringLiteral("StorageError: ") + QString::fromUtf16(message);
 }
 
 } // namespace
@@ -38,11 +36,7 @@ private:
     }
 
 private slots:
-    void init() {
-        Preferences::resetForTesting();
-        m_system = std::make_shared<MemorySystemPreferences>();
-        Preferences::installBackend(m_system);
-    }
+    void init() { m_system = useMemoryStore(); }
 
     void cleanup() {
         m_system->releaseReads();

@@ -9,36 +9,23 @@
 
 #include <QTest>
 
+using fixtures::otherNotes;
+using fixtures::twoNotes;
 using storage::Preferences;
 using storage::PreferencesNoteStore;
-using storage::testing::MemorySystemPreferences;
 using testsupport::describe;
 using testsupport::firstDifference;
+using testsupport::MemorySystemPreferences;
 using testsupport::start;
+using testsupport::storageError;
+using testsupport::useMemoryStore;
+using testsupport::validationError;
 using testsupport::waitFor;
 
 namespace {
 
 const QString entryName =
     QString::fromUtf16(storage::preferencesNamePrefix) + QString::fromUtf16(storage::notesPreferenceKey);
-
-QString validationError(const char16_t *message) {
-    return QStringLiteral("NoteValidationException: ") + QString::fromUtf16(message);
-}
-
-QString storageError(const char16_t *message) {
-    return QStringLiteral("StorageError: ") + QString::fromUtf16(message);
-}
-
-notes::NoteList twoNotes() {
-    return {fixtures::makeNote(u"a"_qs, u"장보기"_qs, 2, u"우유, 계란\n\"두부\" \\ 끝 "_qs,
-                               u"https://example.com/list?q=1"_qs),
-            fixtures::makeNote(u"b"_qs, u""_qs, 1, u"본문만 있는 메모 😀"_qs)};
-}
-
-notes::NoteList otherNotes() {
-    return {fixtures::makeNote(u"c"_qs, u"다른 메모"_qs, 3, u"내용"_qs)};
-}
 
 } // namespace
 
@@ -62,11 +49,7 @@ private:
     }
 
 private slots:
-    void init() {
-        Preferences::resetForTesting();
-        m_system = std::make_shared<MemorySystemPreferences>();
-        Preferences::installBackend(m_system);
-    }
+    void init() { m_system = useMemoryStore(); }
 
     void cleanup() {
         m_system->releaseReads();

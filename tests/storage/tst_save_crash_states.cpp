@@ -12,12 +12,12 @@
 // of the latest ones may be lost, but never an earlier one while a later one is kept.
 
 #include "note_comparison.h"
+#include "preferences_file.h"
 #include "task_runner.h"
 
 #include "note_fixtures.h"
 #include "notes/notes.h"
 #include "storage/file_operations.h"
-#include "storage/json_file_preferences.h"
 #include "storage/preferences.h"
 #include "storage/preferences_note_store.h"
 
@@ -32,13 +32,14 @@
 #include <map>
 #include <vector>
 
-using storage::JsonFilePreferences;
 using storage::Preferences;
 using storage::PreferencesNoteStore;
 using testsupport::describe;
 using testsupport::firstDifference;
-using testsupport::start;
-using testsupport::waitFor;
+using testsupport::loadNotes;
+using testsupport::saveNotes;
+using testsupport::useFileStore;
+using testsupport::writeFile;
 
 namespace {
 
@@ -217,11 +218,6 @@ private:
     std::vector<FolderChange> m_pending;
 };
 
-bool writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 const QByteArray windowState = "[window]\nframe=@Rect(0 0 1024 768)\n";
 const QByteArray abandonedWrite =
     "{\n    \"preferences/quillmere.schema1\": \"{\\\"schemaVersion\\\":1,\\\"no";
@@ -235,24 +231,16 @@ private:
     // Loads the folder with a new store, as a fresh process would.
     static std::shared_ptr<testsupport::Completion<notes::NoteList>>
     loadFolder(const QString &folder, storage::FileOperations *ops = nullptr) {
-        Preferences::resetForTesting();
-        Preferences::installBackend(
-            std::make_shared<JsonFilePreferences>(folder + QStringLiteral("/preferences.json"), ops));
+        useFileStore(folder + QStringLiteral("/preferences.json"), ops);
         PreferencesNoteStore store;
-        const auto load = start(store.load());
-        (void)waitFor(load);
-        return load;
+        return loadNotes(store);
     }
 
     static std::exception_ptr saveInto(const QString &folder, const notes::NoteList &notes,
                                        storage::FileOperations *ops = nullptr) {
-        Preferences::resetForTesting();
-        Preferences::installBackend(
-            std::make_shared<JsonFilePreferences>(folder + QStringLiteral("/preferences.json"), ops));
+        useFileStore(folder + QStringLiteral("/preferences.json"), ops);
         PreferencesNoteStore store;
-        const auto save = start(store.save(notes));
-        if (!waitFor(save)) return std::make_exception_ptr(std::runtime_error("save did not finish"));
-        return save->error;
+        return saveNotes(store, notes);
     }
 
 private slots:

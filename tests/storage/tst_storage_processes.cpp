@@ -2,6 +2,7 @@
 // starts copies of itself as the other processes; see main() at the end.
 
 #include "note_comparison.h"
+#include "preferences_file.h"
 #include "task_runner.h"
 
 #include "note_fixtures.h"
@@ -30,12 +31,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using storage::JsonFilePreferences;
 using storage::Preferences;
 using storage::PreferencesNoteStore;
 using testsupport::describe;
 using testsupport::firstDifference;
 using testsupport::start;
+using testsupport::storageError;
+using testsupport::useFileStore;
 using testsupport::waitFor;
 
 namespace {
@@ -146,7 +148,7 @@ int oversizedSaveChild() {
         std::fprintf(stderr, "save did not finish\n");
         return 1;
     }
-    const QString expected = u"StorageError: "_qs + QString::fromUtf16(storage::settingsWriteFailedMessage);
+    const QString expected = storageError(storage::settingsWriteFailedMessage);
     if (describe(save->error) != expected) {
         std::fprintf(stderr, "save ended with: %s\n", qPrintable(describe(save->error)));
         return 1;
@@ -194,12 +196,6 @@ private:
     QString storeFile() const { return m_configHome->filePath(u"Quillmere/preferences.json"_qs); }
     QString storeFolder() const { return m_configHome->filePath(u"Quillmere"_qs); }
 
-    // As a fresh process would: a new shared instance over a new backend on the store file.
-    static void useStore(const QString &file) {
-        Preferences::resetForTesting();
-        Preferences::installBackend(std::make_shared<JsonFilePreferences>(file));
-    }
-
     // Whether a write was cut short: its temporary file is still there.
     bool unfinishedWrite() const {
         static const QRegularExpression temporary(u"^preferences\\.json\\.[A-Za-z0-9]{6}$"_qs);
@@ -217,7 +213,7 @@ private:
     // Loads as a fresh process would and checks that the notes are one whole collection a churning
     // child saved in one of the rounds; returns that round, or -1 after a failed check.
     int loadChurned(const QList<int> &rounds) {
-        useStore(storeFile());
+        useFileStore(storeFile());
         PreferencesNoteStore store;
         const auto load = start(store.load());
         if (!waitFor(load) || load->error || load->value->isEmpty()) return -1;
@@ -246,7 +242,7 @@ private slots:
         qInfo("kill timing seed: %u", seed);
         QRandomGenerator random(seed);
 
-        useStore(storeFile());
+        useFileStore(storeFile());
         PreferencesNoteStore store;
         static const QRegularExpression marker(u"^round (\\d+) save (\\d+)$"_qs);
 
@@ -284,7 +280,7 @@ private slots:
                 lastReported = line.isEmpty() ? lastReported : line.toInt();
 
             // A fresh process state: a new shared instance that reads the file again.
-            useStore(storeFile());
+            useFileStore(storeFile());
             const auto load = start(store.load());
             QVERIFY(waitFor(load));
             QCOMPARE(describe(load->error), u"none"_qs);
@@ -353,7 +349,7 @@ private slots:
     }
 
     void oversizedSaveFailsAndTheProcessLives() {
-        useStore(storeFile());
+        useFileStore(storeFile());
         PreferencesNoteStore store;
         const auto save = start(store.save(fixtures::smallNotes()));
         QVERIFY(waitFor(save));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "notes/note.h"
+#include "storage/note_store.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QTest>
@@ -53,5 +56,14 @@ template <typename T> [[nodiscard]] bool waitFor(const std::shared_ptr<Completio
 // Names an error for comparisons: "StorageError: <message>", "NoteValidationException: <message>",
 // "none" when there was no error, or "unexpected" for anything else.
 [[nodiscard]] QString describe(const std::exception_ptr &error);
+// What describe() names a StorageError or a NoteValidationException carrying the message.
+[[nodiscard]] QString storageError(const char16_t *message);
+[[nodiscard]] QString validationError(const char16_t *message);
+
+// Runs the store's save to its end: the error it ended with, none when it saved, or a
+// std::runtime_error when it did not finish.
+[[nodiscard]] std::exception_ptr saveNotes(storage::NoteStore &store, const notes::NoteList &notes);
+// Runs the store's load to its end; `done` stays false when it did not finish.
+[[nodiscard]] std::shared_ptr<Completion<notes::NoteList>> loadNotes(storage::NoteStore &store);
 
 } // namespace testsupport

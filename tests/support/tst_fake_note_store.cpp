@@ -10,31 +10,20 @@
 
 #include <memory>
 
+using fixtures::otherNotes;
+using fixtures::twoNotes;
 using testsupport::describe;
 using testsupport::FakeNoteStore;
 using testsupport::firstDifference;
 using testsupport::start;
+using testsupport::validationError;
 using testsupport::waitFor;
 
 namespace {
 
 constexpr int noFailure = -1;
 
-QString validationError(const char16_t *message) {
-    return QStringLiteral("NoteValidationException: ") + QString::fromUtf16(message);
-}
-
 const QString refusedWrite = u"StorageError: 메모 저장에 실패했습니다."_qs;
-
-notes::NoteList twoNotes() {
-    return {fixtures::makeNote(u"a"_qs, u"장보기"_qs, 2, u"우유, 계란\n\"두부\" \\ 끝 "_qs,
-                               u"https://example.com/list?q=1"_qs),
-            fixtures::makeNote(u"b"_qs, QString(), 1, u"본문만 있는 메모 😀"_qs)};
-}
-
-notes::NoteList otherNotes() {
-    return {fixtures::makeNote(u"c"_qs, u"다른 메모"_qs, 3, u"내용"_qs)};
-}
 
 notes::NoteList duplicateIds() {
     return {fixtures::makeNote(u"a"_qs, u"1"_qs), fixtures::makeNote(u"a"_qs, u"2"_qs)};

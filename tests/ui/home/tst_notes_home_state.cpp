@@ -19,6 +19,7 @@
 #include <memory>
 
 using namespace notes;
+using fixtures::jan2024;
 using fixtures::makeNote;
 using testsupport::FakeNoteStore;
 using ui::NotesHomeState;
@@ -31,9 +32,6 @@ const QString noteSaved = u"메모를 저장했습니다."_qs;
 const QString noteDeleted = u"메모를 삭제했습니다."_qs;
 const QString copied = u"JSON을 복사했습니다."_qs;
 const QString copyFailed = u"복사하지 못했습니다. JSON 텍스트를 선택하여 복사하십시오."_qs;
-
-// 2024-01-01T00:00:00Z, the fixtures' base instant.
-constexpr qint64 base2024 = 1704067200000000LL;
 
 // The home screen over a fake store and clipboard, with the dialogs it opens and the messages it
 // shows recorded as they come.
@@ -252,17 +250,17 @@ void TestNotesHomeState::persistRefuses() {
 void TestNotesHomeState::newNoteGetsIdentifier() {
     Home h;
     QVERIFY(h.started());
-    h.fixClock(base2024 + 5, 0x3fffffff - 1);
+    h.fixClock(jan2024 + 5, 0x3fffffff - 1);
     h.save({}, u"  새 글  "_qs, u" 본문 \n"_qs, u" https://example.com "_qs);
     QVERIFY(h.idle());
     QTRY_VERIFY(!h.editor || !h.editor->isOpen());
     QCOMPARE(h.state->totalCount(), 1);
     const Note note = h.state->notes().first();
-    QCOMPARE(note.id(), QString::number(base2024 + 5) + u"-3ffffffe"_qs);
+    QCOMPARE(note.id(), QString::number(jan2024 + 5) + u"-3ffffffe"_qs);
     QCOMPARE(note.title(), u"새 글"_qs);
     QCOMPARE(note.body(), u" 본문 \n"_qs);
     QCOMPARE(note.url(), std::optional<QString>(u"https://example.com"_qs));
-    QCOMPARE(note.updatedAt().microsecondsSinceEpoch(), base2024 + 5);
+    QCOMPARE(note.updatedAt().microsecondsSinceEpoch(), jan2024 + 5);
     QCOMPARE(h.messages, QStringList{noteSaved});
     QCOMPARE(h.store->document(), std::optional<QString>(documentOf(h.state->notes())));
 

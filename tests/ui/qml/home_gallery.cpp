@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 
+using fixtures::jan2024;
 using fixtures::makeNote;
 
 namespace {
@@ -34,7 +35,6 @@ constexpr qint64 seoul(int dayOfYear, int hour, int minutes) {
     constexpr qint64 minute = 60'000'000;
     return (qint64(dayOfYear) * 24 * 60 + (hour - 9) * 60 + minutes) * minute;
 }
-constexpr qint64 jan2024 = 1'704'067'200'000'000;
 
 // A small collection as someone might keep it: plans, lists, links, one note without a title and
 // one long entry, newest first as the screen lists them.

@@ -1,6 +1,7 @@
 #include "answer_gate.h"
 #include "qml_harness.h"
 
+#include "note_fixtures.h"
 #include "notes/notes.h"
 #include "ui/dialogs/note_editor.h"
 
@@ -19,14 +20,14 @@ const QString smile = u"\U0001F600"_qs;
 
 notes::Note noteWithoutLink() {
     return notes::Note(u"n1"_qs, u"장보기"_qs, u"우유\n계란"_qs, std::nullopt,
-                       notes::Instant::fromMicrosecondsSinceEpoch(1704067200000000));
+                       notes::Instant::fromMicrosecondsSinceEpoch(fixtures::jan2024));
 }
 
 // Builds the record from the texts as the home screen does, and refuses what the record refuses.
 QCoro::Task<bool> buildNote(QString title, QString body, QString url) {
     try {
         const notes::Note note(u"n1"_qs, title, body, url,
-                               notes::Instant::fromMicrosecondsSinceEpoch(1704067200000000));
+                               notes::Instant::fromMicrosecondsSinceEpoch(fixtures::jan2024));
         co_return true;
     } catch (const notes::NoteValidationException &) {
         co_return false;

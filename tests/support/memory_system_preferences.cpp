@@ -1,8 +1,9 @@
 #include "memory_system_preferences.h"
 
+#include "storage/preferences.h"
 #include "storage/storage_error.h"
 
-namespace storage::testing {
+namespace testsupport {
 
 MemorySystemPreferences::~MemorySystemPreferences() {
     releaseReads();
@@ -15,7 +16,7 @@ QVariantHash MemorySystemPreferences::readAll(const QString &prefix) {
     ++m_heldReads;
     m_released.wait(lock, [this] { return !m_holdingReads; });
     --m_heldReads;
-    if (m_readFailure) throw StorageError(*m_readFailure);
+    if (m_readFailure) throw storage::StorageError(*m_readFailure);
     QVariantHash entries;
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
         if (it.key().startsWith(prefix)) entries.insert(it.key().mid(prefix.size()), it.value());
@@ -29,7 +30,7 @@ bool MemorySystemPreferences::setString(const QString &name, const QString &valu
     ++m_heldWrites;
     m_released.wait(lock, [this] { return !m_holdingWrites; });
     --m_heldWrites;
-    if (m_writeFailure) throw StorageError(*m_writeFailure);
+    if (m_writeFailure) throw storage::StorageError(*m_writeFailure);
     if (m_declineWrites) return false;
     m_entries.insert(name, value);
     return true;
@@ -94,10 +95,6 @@ int MemorySystemPreferences::heldWrites() const {
     return m_heldWrites;
 }
 
-} // namespace storage::testing
-
-namespace storage::testing {
-
 void MemorySystemPreferences::holdReads() {
     std::lock_guard lock(m_mutex);
     m_holdingReads = true;
@@ -116,4 +113,11 @@ int MemorySystemPreferences::heldReads() const {
     return m_heldReads;
 }
 
-} // namespace storage::testing
+std::shared_ptr<MemorySystemPreferences> useMemoryStore() {
+    storage::Preferences::resetForTesting();
+    auto backend = std::make_shared<MemorySystemPreferences>();
+    storage::Preferences::installBackend(backend);
+    return backend;
+}
+
+} // namespace testsupport

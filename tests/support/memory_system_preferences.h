@@ -7,15 +7,16 @@
 #include <QVariant>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <optional>
 
-namespace storage::testing {
+namespace testsupport {
 
 // An in-memory system store whose answers a test controls: it can decline writes, fail reads or
 // writes with a StorageError, and hold reads or writes until the test releases them. Called from the
 // storage worker while the test drives it from the UI thread, so every member takes the lock.
-class MemorySystemPreferences final : public SystemPreferences {
+class MemorySystemPreferences final : public storage::SystemPreferences {
 public:
     MemorySystemPreferences() = default;
     ~MemorySystemPreferences() override;
@@ -59,4 +60,8 @@ private:
     int m_writes = 0;
 };
 
-} // namespace storage::testing
+// Starts the shared preferences afresh over a new, empty MemorySystemPreferences, as a new process
+// would, and returns it.
+std::shared_ptr<MemorySystemPreferences> useMemoryStore();
+
+} // namespace testsupport
