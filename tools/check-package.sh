@@ -2,9 +2,10 @@
 # Checks what Linux users get: the desktop entry and the AppStream metainfo pass their validators,
 # and the .deb that `make package` builds holds exactly the installed layout, with a program that
 # finds its App library through its run-path and dependencies on Debian's Qt packages.
-#   tools/check-package.sh build-dir
+#   tools/check-package.sh build-dir version     (version as the package names it: 1.0.1-3)
 set -euo pipefail
-build=$(cd "${1:?usage: check-package.sh build-dir}" && pwd)
+build=$(cd "${1:?usage: check-package.sh build-dir version}" && pwd)
+version=${2:?usage: check-package.sh build-dir version}
 source=$(cd "$(dirname "$0")/.." && pwd)
 id=org.quillmere.Quillmere
 
@@ -39,5 +40,5 @@ for package in libqt6quick6 libqt6qml6 qml6-module-qtquick-controls qt6-qpa-plug
     *) echo "check-package: no dependency on $package in: $depends" >&2; exit 1 ;;
     esac
 done
-[ "$(dpkg-deb -f "$deb" Version)" = "1.0.1-3" ] || { echo "check-package: version $(dpkg-deb -f "$deb" Version)" >&2; exit 1; }
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { echo "check-package: version $(dpkg-deb -f "$deb" Version)" >&2; exit 1; }
 echo "check-package: $(basename "$deb") holds the installed layout"
