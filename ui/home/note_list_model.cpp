@@ -1,8 +1,8 @@
 #include "note_list_model.h"
 
 #include "date_label.h"
-#include "ui/core/note_titles.h"
 #include "notes/text.h"
+#include "ui/core/note_titles.h"
 
 #include <QHash>
 #include <QSet>
