@@ -5,14 +5,15 @@ import Quillmere
 
 // Asks before a note is deleted. A click outside, Escape or back closes it without an answer,
 // which deletes nothing.
-M3Dialog {
+ControllerDialog {
     id: root
 
     required property DeleteConfirmation dialog
 
+    controller: root.dialog
+
     title: "메모를 삭제하시겠습니까?"
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
-    onBackRequested: root.dialog.requestBack()
     onClosed: root.dialog.dismiss()
     // On the harmless answer: Delete then Space or Enter must not delete a note.
     onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
@@ -29,13 +30,6 @@ M3Dialog {
             onClicked: root.dialog.confirm()
         }
     ]
-
-    Connections {
-        target: root.dialog
-        function onClosed() {
-            root.close();
-        }
-    }
 
     Text {
         width: 400

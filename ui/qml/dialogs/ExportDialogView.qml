@@ -5,14 +5,15 @@ import Quillmere
 
 // The whole collection as one notes document: selectable text to copy by hand, and a button that
 // copies all of it. A click outside, Escape or back closes it; it stays open after a copy.
-M3Dialog {
+ControllerDialog {
     id: root
 
     required property ExportDialog dialog
 
+    controller: root.dialog
+
     title: Texts.exportNotes
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
-    onBackRequested: root.dialog.requestBack()
     onClosed: root.dialog.cancel()
     onOpened: copyButton.forceActiveFocus(Qt.TabFocusReason)
 
@@ -30,13 +31,6 @@ M3Dialog {
             onClicked: root.dialog.copy()
         }
     ]
-
-    Connections {
-        target: root.dialog
-        function onClosed() {
-            root.close();
-        }
-    }
 
     Item {
         id: content

@@ -5,13 +5,14 @@ import Quillmere
 
 // The import dialog, bound to an ImportDialog that owns its state and rules. The paste field does
 // not take the focus at open. It closes when the controller says so; the owner destroys it.
-M3Dialog {
+ControllerDialog {
     id: root
 
     required property ImportDialog dialog
 
+    controller: root.dialog
+
     title: Texts.importNotes
-    onBackRequested: root.dialog.requestBack()
     // The paste field does not take the focus when the dialog opens; the harmless button does.
     onOpened: cancelButton.forceActiveFocus(Qt.TabFocusReason)
 
@@ -48,9 +49,6 @@ M3Dialog {
 
     Connections {
         target: root.dialog
-        function onClosed() {
-            root.close();
-        }
         function onSavingChanged() {
             // The linter of Qt 6.4 cannot tell that Qt.callLater is a method.
             if (!root.dialog.saving) Qt.callLater(root.reportError); // qmllint disable type

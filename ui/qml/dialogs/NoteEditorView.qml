@@ -5,13 +5,14 @@ import Quillmere
 
 // The note editor dialog, bound to a NoteEditor that owns its state and rules. It closes when the
 // editor says so; the owner destroys it afterwards.
-M3Dialog {
+ControllerDialog {
     id: root
 
     required property NoteEditor dialog
 
+    controller: root.dialog
+
     title: root.dialog.isNew ? Texts.newNote : "메모 수정"
-    onBackRequested: root.dialog.requestBack()
     onOpened: titleField.takeFocus()
 
     // A save that fails is said aloud, and the focus goes to where the user can mend it: the first
@@ -53,9 +54,6 @@ M3Dialog {
 
     Connections {
         target: root.dialog
-        function onClosed() {
-            root.close();
-        }
         function onErrorChanged() {
             // The linter of Qt 6.4 cannot tell that Qt.callLater is a method.
             Qt.callLater(root.reportFailure); // qmllint disable type
