@@ -109,6 +109,13 @@ NoteList numberedNotes(int count) {
     return list;
 }
 
+// The item of the popup (menu, dialog, snack bar) that holds `item`; its parent is the popup.
+QQuickItem *popupItemOf(QQuickItem *item) {
+    while (item && !item->inherits("QQuickPopupItem"))
+        item = item->parentItem();
+    return item;
+}
+
 } // namespace
 
 class TestHomeView : public QObject {
@@ -646,11 +653,6 @@ void TestHomeView::snackBarLiesBeneathDialogs() {
     a.state()->menuSelected(ui::NotesHomeState::ExportNotes);
     a.click(u"copy-export"_qs);
     QTRY_VERIFY(!a.snackBar().isEmpty());
-    const auto popupItemOf = [](QQuickItem *item) {
-        while (item && !item->inherits("QQuickPopupItem"))
-            item = item->parentItem();
-        return item;
-    };
     QQuickItem *snack = popupItemOf(a.find(u"snack-bar"_qs));
     QQuickItem *dialog = popupItemOf(a.find(u"copy-export"_qs));
     QVERIFY(snack && dialog);
@@ -696,9 +698,7 @@ void TestHomeView::openersNameTheDialogsTheyOpen() {
     const QString openerText = a.find(opener)->property("text").toString();
     a.click(opener);
     QTRY_VERIFY(a.shown(inside));
-    QQuickItem *popupItem = a.find(inside);
-    while (popupItem && !popupItem->inherits("QQuickPopupItem"))
-        popupItem = popupItem->parentItem();
+    const QQuickItem *popupItem = popupItemOf(a.find(inside));
     QVERIFY(popupItem && popupItem->parent());
     QCOMPARE(popupItem->parent()->property("title").toString(), openerText);
     QCOMPARE(openerText, title);
