@@ -168,6 +168,26 @@ private:
         m_system = useFileStore(m_path, operations);
     }
 
+    // Loads and names what is wrong with the result: the load's error, or the first difference from
+    // `expected`; empty when this process loads exactly `expected`.
+    QString loadMismatch(const notes::NoteList &expected) {
+        const auto load = loadNotes(m_store);
+        const QString error = describe(load->error);
+        if (error != u"none"_qs) return u"load failed: "_qs + error;
+        return firstDifference(expected, *load->value);
+    }
+
+    // After a refused save of other notes over fixtures::smallNotes(), stored as `before`: the file
+    // is whole, nothing is left beside it, and neither this process nor a fresh one sees the refused
+    // document.
+    void checkSmallNotesKept(const QByteArray &before) {
+        QCOMPARE(readBytes(m_path), before);
+        QCOMPARE(folderEntries(), writtenEntries());
+        QCOMPARE(loadMismatch(fixtures::smallNotes()), QString());
+        restart();
+        QCOMPARE(loadMismatch(fixtures::smallNotes()), QString());
+    }
+
     // A file of its own for every call, holding the bytes.
     QString scratchFile(const QByteArray &bytes) {
         const QString path = m_dir->filePath(QStringLiteral("scratch-%1.json").arg(++m_files));
@@ -406,9 +426,7 @@ private slots:
     void saveThenLoadAcrossInstances() {
         QCOMPARE(describe(saveNotes(m_store, awkwardNotes())), u"none"_qs);
         restart();
-        const auto load = loadNotes(m_store);
-        QCOMPARE(describe(load->error), u"none"_qs);
-        QCOMPARE(firstDifference(awkwardNotes(), *load->value), QString());
+        QCOMPARE(loadMismatch(awkwardNotes()), QString());
     }
 
     // A file that another writer replaced, or that was rewritten in place at the same size, is read
@@ -541,24 +559,13 @@ private slots:
             QCOMPARE(describe(saveNotes(m_store, fixtures::largeNotes())),
                      storageError(storage::settingsWriteFailedMessage));
         }
-        QCOMPARE(readBytes(m_path), before);
-        QCOMPARE(folderEntries(), writtenEntries());
-
-        // Neither this process nor a fresh one sees the refused document.
-        auto load = loadNotes(m_store);
-        QCOMPARE(describe(load->error), u"none"_qs);
-        QCOMPARE(firstDifference(fixtures::smallNotes(), *load->value), QString());
-        restart();
-        load = loadNotes(m_store);
-        QCOMPARE(describe(load->error), u"none"_qs);
-        QCOMPARE(firstDifference(fixtures::smallNotes(), *load->value), QString());
+        checkSmallNotesKept(before);
+        if (QTest::currentTestFailed()) return;
 
         // The next write stores its own document, not the refused one.
         QCOMPARE(describe(saveNotes(m_store, awkwardNotes())), u"none"_qs);
         restart();
-        load = loadNotes(m_store);
-        QCOMPARE(describe(load->error), u"none"_qs);
-        QCOMPARE(firstDifference(awkwardNotes(), *load->value), QString());
+        QCOMPARE(loadMismatch(awkwardNotes()), QString());
     }
 
     // What the system can refuse during a save (the process runs as any user, root included, so a
@@ -590,16 +597,7 @@ private slots:
         restart(&failing);
         QCOMPARE(describe(saveNotes(m_store, fixtures::largeNotes())),
                  storageError(storage::settingsWriteFailedMessage));
-        QCOMPARE(readBytes(m_path), before);
-        QCOMPARE(folderEntries(), writtenEntries());
-        auto load = loadNotes(m_store);
-        QCOMPARE(describe(load->error), u"none"_qs);
-        QCOMPARE(firstDifference(fixtures::smallNotes(), *load->value), QString());
-
-        restart();
-        load = loadNotes(m_store);
-        QCOMPARE(describe(load->error), u"none"_qs);
-        QCOMPARE(firstDifference(fixtures::smallNotes(), *load->value), QString());
+        checkSmallNotesKept(before);
     }
 
     // What killed writers leave, of this version and of the QSettings-based one before it: the lock
@@ -635,9 +633,7 @@ private slots:
             expected.append(u"preferences.json.lock.rmlock"_qs);
         QCOMPARE(folderEntries(), expected);
         restart();
-        const auto load = loadNotes(m_store);
-        QCOMPARE(describe(load->error), u"none"_qs);
-        QCOMPARE(firstDifference(awkwardNotes(), *load->value), QString());
+        QCOMPARE(loadMismatch(awkwardNotes()), QString());
     }
 
     // A writer that holds the lock holds every other save up until it is done, and that save then
@@ -659,9 +655,7 @@ private slots:
         QVERIFY(waitFor(save));
         QCOMPARE(describe(save->error), u"none"_qs);
         restart();
-        const auto load = loadNotes(m_store);
-        QCOMPARE(describe(load->error), u"none"_qs);
-        QCOMPARE(firstDifference(awkwardNotes(), *load->value), QString());
+        QCOMPARE(loadMismatch(awkwardNotes()), QString());
     }
 
     void syncFolderReportsWhatItCannotFlush_data() {

@@ -1,9 +1,9 @@
 #include "answer_gate.h"
+#include "dialog_checks.h"
 #include "note_fixtures.h"
 #include "stderr_capture.h"
 #include "ui/dialogs/import_dialog.h"
 
-#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -30,25 +30,11 @@ QStringList idsOf(const NoteList &notes) {
     return ids;
 }
 
-// Records the collections it is given and waits at the gate. Like the home screen's callback, it
-// reads its own captures after the wait, so it breaks if the dialog does not keep it alive.
+// Records the collections it is given and waits at the gate.
 ImportDialog::ImportCallback gatedImport(AnswerGate *gate, QList<NoteList> *calls) {
-    return [gate = QPointer<AnswerGate>(gate), calls](NoteList notes) -> QCoro::Task<bool> {
-        calls->append(notes);
-        const bool stored = co_await gate->wait();
-        co_return stored && !gate.isNull();
-    };
+    return testsupport::gatedCallback<NoteList>(gate,
+                                                [calls](const NoteList &notes) { calls->append(notes); });
 }
-
-// A dialog whose import callback waits until the test opens the gate.
-struct GatedImport {
-    GatedImport()
-        : dialog(std::make_unique<ImportDialog>(gatedImport(&gate, &calls))) {}
-
-    AnswerGate gate;
-    QList<NoteList> calls;
-    std::unique_ptr<ImportDialog> dialog;
-};
 
 // Runs out of memory on the next read when asked to, and reads normally otherwise.
 class ExhaustibleImportDialog : public ImportDialog {
@@ -68,6 +54,19 @@ QString smallDocument() {
                             fixtures::makeNote(u"a"_qs, u"첫째"_qs, 1, u"가"_qs),
                             fixtures::makeNote(u"b"_qs, u"둘째"_qs, 2, u"나"_qs)});
 }
+
+// A dialog whose import callback waits until the test opens the gate.
+struct GatedImport : testsupport::GatedDialog<ImportDialog, NoteList> {
+    static constexpr const char *submitMethod = "importDocument";
+
+    GatedImport() { dialog = std::make_unique<ImportDialog>(gatedImport(&gate, &calls)); }
+
+    void fill() { dialog->setText(smallDocument()); }
+    void checkKeptAfterFailure() const {
+        QCOMPARE(dialog->error(), importFailed);
+        QCOMPARE(dialog->text(), smallDocument());
+    }
+};
 
 // Every syllable takes three bytes of UTF-8: far fewer characters than the field allows, but more
 // bytes than a document may have. Its body is also too long for a note, so only the size check
@@ -199,56 +198,15 @@ void TestImportDialog::validDocuments() {
 }
 
 void TestImportDialog::answer_data() {
-    QTest::addColumn<int>("outcome");
-    QTest::addColumn<bool>("closes");
-    QTest::addColumn<int>("reportedErrors");
-
-    QTest::newRow("stored") << int(AnswerGate::Accept) << true << 0;
-    QTest::newRow("not stored") << int(AnswerGate::Refuse) << false << 0;
-    QTest::newRow("callback throws") << int(AnswerGate::Fail) << false << 1;
+    testsupport::addOutcomeRows();
 }
 
 void TestImportDialog::answer() {
-    QFETCH(int, outcome);
-    QFETCH(bool, closes);
-    QFETCH(int, reportedErrors);
-    GatedImport fixture;
-    ImportDialog &dialog = *fixture.dialog;
-    const QString pasted = smallDocument();
-    dialog.setText(pasted);
-    QSignalSpy closed(&dialog, &ImportDialog::closed);
-
-    QVERIFY(QMetaObject::invokeMethod(&dialog, "importDocument"));
-    QVERIFY(dialog.saving());
-    QCOMPARE(fixture.gate.waiting(), 1);
-
-    StderrCapture stderrLines;
-    fixture.gate.release(AnswerGate::Outcome(outcome));
-    QTRY_COMPARE(fixture.gate.answered(), 1);
-
-    QCOMPARE(closed.count(), closes ? 1 : 0);
-    QCOMPARE(dialog.isOpen(), !closes);
-    if (!closes) {
-        QVERIFY(!dialog.saving());
-        QCOMPARE(dialog.error(), importFailed);
-        QCOMPARE(dialog.text(), pasted);
-    }
-    QCOMPARE(stderrLines.linesContaining(QString::fromLatin1(AnswerGate::failure)).size(), reportedErrors);
+    testsupport::checkAnswer<GatedImport>();
 }
 
 void TestImportDialog::secondImportCallsOnce() {
-    GatedImport fixture;
-    ImportDialog &dialog = *fixture.dialog;
-    dialog.setText(smallDocument());
-    QSignalSpy closed(&dialog, &ImportDialog::closed);
-
-    dialog.importDocument();
-    dialog.importDocument();
-
-    QCOMPARE(fixture.calls.size(), 1);
-    fixture.gate.release(AnswerGate::Accept);
-    QTRY_COMPARE(closed.count(), 1);
-    QCOMPARE(fixture.calls.size(), 1);
+    testsupport::checkSecondSubmitCallsOnce<GatedImport>();
 }
 
 // Running out of memory while reading is no fault of the document: it is reported, and the dialog
@@ -284,75 +242,20 @@ void TestImportDialog::otherReadFailure() {
     QTRY_VERIFY(!dialog.isOpen());
 }
 
-enum class CloseAction { Cancel, Back };
-
 void TestImportDialog::closing_data() {
-    QTest::addColumn<int>("action");
-    QTest::addColumn<bool>("whileImporting");
-
-    QTest::newRow("cancel") << int(CloseAction::Cancel) << false;
-    QTest::newRow("back") << int(CloseAction::Back) << false;
-    QTest::newRow("cancel while importing") << int(CloseAction::Cancel) << true;
-    QTest::newRow("back while importing") << int(CloseAction::Back) << true;
+    testsupport::addClosingRows("importing");
 }
 
 void TestImportDialog::closing() {
-    QFETCH(int, action);
-    QFETCH(bool, whileImporting);
-    GatedImport fixture;
-    ImportDialog &dialog = *fixture.dialog;
-    dialog.setText(smallDocument());
-    QSignalSpy closed(&dialog, &ImportDialog::closed);
-    if (whileImporting) dialog.importDocument();
-    // Through the meta-object, as the view calls them.
-    const auto act = [&] {
-        bool accepted = false;
-        if (CloseAction(action) == CloseAction::Back)
-            QMetaObject::invokeMethod(&dialog, "requestBack", Q_RETURN_ARG(bool, accepted));
-        else
-            accepted = QMetaObject::invokeMethod(&dialog, "cancel") && !dialog.isOpen();
-        return accepted;
-    };
-
-    QCOMPARE(act(), !whileImporting);
-    QCOMPARE(act(), !whileImporting);
-
-    QCOMPARE(closed.count(), whileImporting ? 0 : 1);
-    QCOMPARE(dialog.isOpen(), whileImporting);
-    QCOMPARE(dialog.saving(), whileImporting);
-    QCOMPARE(fixture.calls.size(), whileImporting ? 1 : 0);
-    if (whileImporting) {
-        fixture.gate.release(AnswerGate::Accept);
-        QTRY_COMPARE(closed.count(), 1);
-    }
+    testsupport::checkClosing<GatedImport>();
 }
 
 void TestImportDialog::deletedBeforeAnswer_data() {
-    QTest::addColumn<int>("outcome");
-    QTest::addColumn<int>("reportedErrors");
-
-    QTest::newRow("stored") << int(AnswerGate::Accept) << 0;
-    QTest::newRow("not stored") << int(AnswerGate::Refuse) << 0;
-    QTest::newRow("callback throws") << int(AnswerGate::Fail) << 1;
+    testsupport::addOutcomeRows();
 }
 
-// The home screen may delete the dialog while the store is still busy; the late answer must then
-// reach neither the dialog nor the callback object it owned (the sanitizer build checks the memory).
 void TestImportDialog::deletedBeforeAnswer() {
-    QFETCH(int, outcome);
-    QFETCH(int, reportedErrors);
-    GatedImport fixture;
-    fixture.dialog->setText(smallDocument());
-    fixture.dialog->importDocument();
-    QCOMPARE(fixture.gate.waiting(), 1);
-
-    fixture.dialog.reset();
-    StderrCapture stderrLines;
-    fixture.gate.release(AnswerGate::Outcome(outcome));
-
-    QTRY_COMPARE(fixture.gate.answered(), 1);
-    QCOMPARE(fixture.gate.waiting(), 0);
-    QCOMPARE(stderrLines.linesContaining(QString::fromLatin1(AnswerGate::failure)).size(), reportedErrors);
+    testsupport::checkDeletedBeforeAnswer<GatedImport>();
 }
 
 void TestImportDialog::viewLimits_data() {

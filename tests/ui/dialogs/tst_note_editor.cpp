@@ -1,9 +1,9 @@
 #include "answer_gate.h"
+#include "dialog_checks.h"
 #include "note_fixtures.h"
 #include "stderr_capture.h"
 #include "ui/dialogs/note_editor.h"
 
-#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -25,25 +25,35 @@ struct SaveCall {
     QString title, body, url;
 };
 
-// Records its arguments and waits at the gate. Like the home screen's callback, it reads its own
-// captures after the wait, so it breaks if the editor does not keep it alive until it answers.
+// Records its arguments and waits at the gate.
 NoteEditor::SaveCallback gatedSave(AnswerGate *gate, QList<SaveCall> *calls) {
-    return [gate = QPointer<AnswerGate>(gate), calls](QString title, QString body,
-                                                      QString url) -> QCoro::Task<bool> {
-        calls->append({title, body, url});
-        const bool stored = co_await gate->wait();
-        co_return stored && !gate.isNull();
-    };
+    return testsupport::gatedCallback<QString, QString, QString>(
+        gate, [calls](const QString &title, const QString &body, const QString &url) {
+            calls->append({title, body, url});
+        });
+}
+
+void fillValid(NoteEditor &editor) {
+    editor.setTitle(u"장보기"_qs);
+    editor.setBody(u"우유\n빵"_qs);
+    editor.setUrl(u"https://example.com/list"_qs);
 }
 
 // An editor whose save callback waits until the test opens the gate.
-struct GatedEditor {
-    explicit GatedEditor(std::optional<Note> note = std::nullopt)
-        : editor(std::make_unique<NoteEditor>(std::move(note), gatedSave(&gate, &calls))) {}
+struct GatedEditor : testsupport::GatedDialog<NoteEditor, SaveCall> {
+    static constexpr const char *submitMethod = "save";
 
-    AnswerGate gate;
-    QList<SaveCall> calls;
-    std::unique_ptr<NoteEditor> editor;
+    explicit GatedEditor(std::optional<Note> note = std::nullopt) {
+        dialog = std::make_unique<NoteEditor>(std::move(note), gatedSave(&gate, &calls));
+    }
+
+    void fill() { fillValid(*dialog); }
+    void checkKeptAfterFailure() const {
+        QCOMPARE(dialog->error(), saveFailed);
+        QCOMPARE(dialog->title(), u"장보기"_qs);
+        QCOMPARE(dialog->body(), u"우유\n빵"_qs);
+        QCOMPARE(dialog->url(), u"https://example.com/list"_qs);
+    }
 };
 
 // Builds the note from the texts and merges it into the collection the way the home screen does,
@@ -60,12 +70,6 @@ NoteEditor::SaveCallback buildingSave(NoteList *collection, QString *shownMessag
             co_return false;
         }
     };
-}
-
-void fillValid(NoteEditor &editor) {
-    editor.setTitle(u"장보기"_qs);
-    editor.setBody(u"우유\n빵"_qs);
-    editor.setUrl(u"https://example.com/list"_qs);
 }
 
 } // namespace
@@ -124,7 +128,7 @@ void TestNoteEditor::opensWithNoteTexts() {
     QFETCH(QString, body);
     QFETCH(QString, url);
     GatedEditor fixture(note);
-    const NoteEditor &editor = *fixture.editor;
+    const NoteEditor &editor = *fixture.dialog;
 
     QCOMPARE(editor.isNew(), isNew);
     QCOMPARE(editor.title(), title);
@@ -169,7 +173,7 @@ void TestNoteEditor::validation() {
     QFETCH(QString, titleError);
     QFETCH(QString, urlError);
     GatedEditor fixture;
-    NoteEditor &editor = *fixture.editor;
+    NoteEditor &editor = *fixture.dialog;
     editor.setTitle(title);
     editor.setBody(body);
     editor.setUrl(url);
@@ -194,7 +198,7 @@ void TestNoteEditor::validation() {
 
 void TestNoteEditor::messagesStayUntilNextSave() {
     GatedEditor fixture;
-    NoteEditor &editor = *fixture.editor;
+    NoteEditor &editor = *fixture.dialog;
     editor.setUrl(u"mailto:someone@example.com"_qs);
     editor.save();
     QSignalSpy validationChanged(&editor, &NoteEditor::validationChanged);
@@ -219,7 +223,7 @@ void TestNoteEditor::messagesStayUntilNextSave() {
 
 void TestNoteEditor::storedNoteWithoutTitleNeedsOne() {
     GatedEditor fixture(fixtures::makeNote(u"n1"_qs, QString(), 0, u"본문"_qs));
-    NoteEditor &editor = *fixture.editor;
+    NoteEditor &editor = *fixture.dialog;
 
     editor.save();
     QCOMPARE(editor.titleError(), titleRequired);
@@ -236,45 +240,11 @@ void TestNoteEditor::storedNoteWithoutTitleNeedsOne() {
 }
 
 void TestNoteEditor::answer_data() {
-    QTest::addColumn<int>("outcome");
-    QTest::addColumn<bool>("closes");
-    QTest::addColumn<int>("reportedErrors");
-
-    QTest::newRow("stored") << int(AnswerGate::Accept) << true << 0;
-    QTest::newRow("not stored") << int(AnswerGate::Refuse) << false << 0;
-    QTest::newRow("callback throws") << int(AnswerGate::Fail) << false << 1;
+    testsupport::addOutcomeRows();
 }
 
 void TestNoteEditor::answer() {
-    QFETCH(int, outcome);
-    QFETCH(bool, closes);
-    QFETCH(int, reportedErrors);
-    GatedEditor fixture;
-    NoteEditor &editor = *fixture.editor;
-    fillValid(editor);
-    QSignalSpy closed(&editor, &NoteEditor::closed);
-    QSignalSpy savingChanged(&editor, &NoteEditor::savingChanged);
-
-    QVERIFY(QMetaObject::invokeMethod(&editor, "save"));
-
-    QVERIFY(editor.saving());
-    QCOMPARE(savingChanged.count(), 1);
-    QCOMPARE(fixture.gate.waiting(), 1);
-
-    StderrCapture stderrLines;
-    fixture.gate.release(AnswerGate::Outcome(outcome));
-    QTRY_COMPARE(fixture.gate.answered(), 1);
-
-    QCOMPARE(closed.count(), closes ? 1 : 0);
-    QCOMPARE(editor.isOpen(), !closes);
-    if (!closes) {
-        QVERIFY(!editor.saving());
-        QCOMPARE(editor.error(), saveFailed);
-        QCOMPARE(editor.title(), u"장보기"_qs);
-        QCOMPARE(editor.body(), u"우유\n빵"_qs);
-        QCOMPARE(editor.url(), u"https://example.com/list"_qs);
-    }
-    QCOMPARE(stderrLines.linesContaining(QString::fromLatin1(AnswerGate::failure)).size(), reportedErrors);
+    testsupport::checkAnswer<GatedEditor>();
 }
 
 enum class Immediate { Accepts, Refuses, ThrowsInside, ThrowsBeforeStarting };
@@ -331,24 +301,13 @@ void TestNoteEditor::immediateAnswer() {
 }
 
 void TestNoteEditor::secondSaveCallsOnce() {
-    GatedEditor fixture;
-    NoteEditor &editor = *fixture.editor;
-    fillValid(editor);
-    QSignalSpy closed(&editor, &NoteEditor::closed);
-
-    editor.save();
-    editor.save();
-
-    QCOMPARE(fixture.calls.size(), 1);
-    fixture.gate.release(AnswerGate::Accept);
-    QTRY_COMPARE(closed.count(), 1);
-    QCOMPARE(fixture.calls.size(), 1);
+    testsupport::checkSecondSubmitCallsOnce<GatedEditor>();
 }
 
 // The inline error survives a save that fails validation and disappears as soon as one passes.
 void TestNoteEditor::inlineErrorLifecycle() {
     GatedEditor fixture;
-    NoteEditor &editor = *fixture.editor;
+    NoteEditor &editor = *fixture.dialog;
     fillValid(editor);
     editor.save();
     fixture.gate.release(AnswerGate::Refuse);
@@ -370,75 +329,20 @@ void TestNoteEditor::inlineErrorLifecycle() {
     QTRY_VERIFY(!editor.isOpen());
 }
 
-enum class CloseAction { Cancel, Back };
-
 void TestNoteEditor::closing_data() {
-    QTest::addColumn<int>("action");
-    QTest::addColumn<bool>("whileSaving");
-
-    QTest::newRow("cancel") << int(CloseAction::Cancel) << false;
-    QTest::newRow("back") << int(CloseAction::Back) << false;
-    QTest::newRow("cancel while saving") << int(CloseAction::Cancel) << true;
-    QTest::newRow("back while saving") << int(CloseAction::Back) << true;
+    testsupport::addClosingRows("saving");
 }
 
 void TestNoteEditor::closing() {
-    QFETCH(int, action);
-    QFETCH(bool, whileSaving);
-    GatedEditor fixture;
-    NoteEditor &editor = *fixture.editor;
-    fillValid(editor);
-    QSignalSpy closed(&editor, &NoteEditor::closed);
-    if (whileSaving) editor.save();
-    // Through the meta-object, as the view calls them.
-    const auto act = [&] {
-        bool accepted = false;
-        if (CloseAction(action) == CloseAction::Back)
-            QMetaObject::invokeMethod(&editor, "requestBack", Q_RETURN_ARG(bool, accepted));
-        else
-            accepted = QMetaObject::invokeMethod(&editor, "cancel") && !editor.isOpen();
-        return accepted;
-    };
-
-    QCOMPARE(act(), !whileSaving);
-    QCOMPARE(act(), !whileSaving);
-
-    QCOMPARE(closed.count(), whileSaving ? 0 : 1);
-    QCOMPARE(editor.isOpen(), whileSaving);
-    QCOMPARE(editor.saving(), whileSaving);
-    QCOMPARE(fixture.calls.size(), whileSaving ? 1 : 0);
-    if (whileSaving) {
-        fixture.gate.release(AnswerGate::Accept);
-        QTRY_COMPARE(closed.count(), 1);
-    }
+    testsupport::checkClosing<GatedEditor>();
 }
 
 void TestNoteEditor::deletedBeforeAnswer_data() {
-    QTest::addColumn<int>("outcome");
-    QTest::addColumn<int>("reportedErrors");
-
-    QTest::newRow("stored") << int(AnswerGate::Accept) << 0;
-    QTest::newRow("not stored") << int(AnswerGate::Refuse) << 0;
-    QTest::newRow("callback throws") << int(AnswerGate::Fail) << 1;
+    testsupport::addOutcomeRows();
 }
 
-// The home screen may delete the editor while the store is still busy; the late answer must then
-// reach neither the editor nor the callback object it owned (the sanitizer build checks the memory).
 void TestNoteEditor::deletedBeforeAnswer() {
-    QFETCH(int, outcome);
-    QFETCH(int, reportedErrors);
-    GatedEditor fixture;
-    fillValid(*fixture.editor);
-    fixture.editor->save();
-    QCOMPARE(fixture.gate.waiting(), 1);
-
-    fixture.editor.reset();
-    StderrCapture stderrLines;
-    fixture.gate.release(AnswerGate::Outcome(outcome));
-
-    QTRY_COMPARE(fixture.gate.answered(), 1);
-    QCOMPARE(fixture.gate.waiting(), 0);
-    QCOMPARE(stderrLines.linesContaining(QString::fromLatin1(AnswerGate::failure)).size(), reportedErrors);
+    testsupport::checkDeletedBeforeAnswer<GatedEditor>();
 }
 
 void TestNoteEditor::recordRefusesWhatTheFieldAccepted_data() {
@@ -488,7 +392,7 @@ void TestNoteEditor::viewLimits() {
     QFETCH(QVariant, value);
     GatedEditor fixture;
 
-    QCOMPARE(fixture.editor->property(property.constData()), value);
+    QCOMPARE(fixture.dialog->property(property.constData()), value);
 }
 
 QTEST_GUILESS_MAIN(TestNoteEditor)

@@ -156,23 +156,25 @@ struct Home {
     }
 };
 
+// The state reached from the home screen over the sample collection by clicking the items in turn,
+// drawn once `shown` shows.
+std::function<void(Home &)> afterClicks(const QStringList &clicks, const QString &shown) {
+    return [clicks, shown](Home &h) {
+        h.start();
+        for (const QString &identifier : clicks)
+            h.click(identifier);
+        h.await(shown);
+    };
+}
+
 const std::map<std::string, std::function<void(Home &)>> states = {
-    {"home-main",
-     [](Home &h) {
-         h.start();
-         h.await(u"note-jeju"_qs);
-     }},
+    {"home-main", afterClicks({}, u"note-jeju"_qs)},
     {"home-scrolled",
      [](Home &h) {
          h.start();
          h.scrollDown(u"note-list"_qs, 30);
      }},
-    {"menu",
-     [](Home &h) {
-         h.start();
-         h.click(u"app-menu"_qs);
-         h.await(u"menu-about"_qs);
-     }},
+    {"menu", afterClicks({u"app-menu"_qs}, u"menu-about"_qs)},
     {"home-empty",
      [](Home &h) {
          h.start(std::nullopt);
@@ -200,24 +202,9 @@ const std::map<std::string, std::function<void(Home &)>> states = {
          h.awaitGone(u"confirm-delete"_qs);
          h.await(u"saving-progress"_qs);
      }},
-    {"export",
-     [](Home &h) {
-         h.start();
-         h.menu(u"menu-export"_qs);
-         h.await(u"export-json"_qs);
-     }},
-    {"delete-confirm",
-     [](Home &h) {
-         h.start();
-         h.click(u"delete-jeju"_qs);
-         h.await(u"confirm-delete"_qs);
-     }},
-    {"about",
-     [](Home &h) {
-         h.start();
-         h.menu(u"menu-about"_qs);
-         h.await(u"view-licenses"_qs);
-     }},
+    {"export", afterClicks({u"app-menu"_qs, u"menu-export"_qs}, u"export-json"_qs)},
+    {"delete-confirm", afterClicks({u"delete-jeju"_qs}, u"confirm-delete"_qs)},
+    {"about", afterClicks({u"app-menu"_qs, u"menu-about"_qs}, u"view-licenses"_qs)},
     {"licences",
      [](Home &h) {
          h.start();

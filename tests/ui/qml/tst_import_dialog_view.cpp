@@ -1,4 +1,5 @@
 #include "answer_gate.h"
+#include "dialog_on_screen.h"
 #include "qml_harness.h"
 
 #include "note_fixtures.h"
@@ -8,46 +9,23 @@
 #include <QAccessible>
 #include <QTest>
 
-#include <tuple>
-
 using testsupport::AnswerGate;
 using uitest::QmlHarness;
 
 namespace {
 
 // The import view on screen, with its controller and an import callback that waits for the test.
-struct ImportOnScreen {
-    ImportOnScreen()
-        : dialog(new ui::ImportDialog([this](notes::NoteList) { return gate.wait(); })) {
-        view = harness.create(u"ImportDialogView"_qs, {{u"dialog"_qs, QVariant::fromValue(dialog.get())}});
-        if (view) QMetaObject::invokeMethod(view, "open");
-    }
-    ~ImportOnScreen() {
-        if (dialog && dialog->saving()) {
-            gate.release(AnswerGate::Refuse);
-            std::ignore = QTest::qWaitFor([this] { return !dialog->saving(); }, 2000);
-        }
+struct ImportOnScreen : uitest::DialogOnScreen<ui::ImportDialog> {
+    ImportOnScreen() {
+        dialog = std::make_unique<ui::ImportDialog>([this](notes::NoteList) { return gate.wait(); });
+        show(u"ImportDialogView"_qs);
     }
 
-    [[nodiscard]] QQuickItem *item(const char *identifier) const {
-        return harness.find(QString::fromLatin1(identifier));
-    }
-    [[nodiscard]] bool isOpen() const { return view->property("opened").toBool(); }
-    [[nodiscard]] QStringList texts() const {
-        const auto *content = view->property("contentItem").value<QQuickItem *>();
-        return QmlHarness::visibleTexts(content ? content->parentItem() : nullptr);
-    }
     void pasteIntoField(const QString &text) {
         harness.click(item("import-json"));
         harness.key(Qt::Key_A, Qt::ControlModifier);
         harness.paste(text);
     }
-
-    AnswerGate gate;
-    // Declared before the harness so that the view goes first.
-    std::unique_ptr<ui::ImportDialog> dialog;
-    QmlHarness harness;
-    QObject *view = nullptr;
 };
 
 QString smallDocument() {
@@ -86,9 +64,7 @@ void ImportDialogViewTest::opensWithoutFocusOnTheField() {
     // The field shows no counter.
     for (const QString &text : texts)
         QVERIFY2(!text.endsWith(u"/2097152"_qs), qPrintable(text));
-    QQuickItem *owner = field;
-    while (owner && !owner->property("limit").isValid())
-        owner = owner->parentItem();
+    const QQuickItem *owner = screen.field("import-json");
     QVERIFY(owner);
     QCOMPARE(owner->property("limit").toInt(), ui::ImportDialog::textLimit);
 }

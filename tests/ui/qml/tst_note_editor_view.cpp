@@ -1,4 +1,5 @@
 #include "answer_gate.h"
+#include "dialog_on_screen.h"
 #include "qml_harness.h"
 
 #include "note_fixtures.h"
@@ -6,10 +7,7 @@
 #include "ui/dialogs/note_editor.h"
 
 #include <QAccessible>
-#include <QPointer>
 #include <QTest>
-
-#include <tuple>
 
 using testsupport::AnswerGate;
 using uitest::QmlHarness;
@@ -35,52 +33,14 @@ QCoro::Task<bool> buildNote(QString title, QString body, QString url) {
 }
 
 // The editor view on screen, with its controller and a save callback that waits for the test.
-struct EditorOnScreen {
+struct EditorOnScreen : uitest::DialogOnScreen<ui::NoteEditor> {
     explicit EditorOnScreen(std::optional<notes::Note> note = std::nullopt,
-                            ui::NoteEditor::SaveCallback onSave = {})
-        : editor(new ui::NoteEditor(
-              std::move(note),
-              onSave ? std::move(onSave) : [this](QString, QString, QString) { return gate.wait(); })) {
-        view = harness.create(u"NoteEditorView"_qs, {{u"dialog"_qs, QVariant::fromValue(editor.get())}});
-        if (view) QMetaObject::invokeMethod(view, "open");
+                            ui::NoteEditor::SaveCallback onSave = {}) {
+        dialog = std::make_unique<ui::NoteEditor>(
+            std::move(note),
+            onSave ? std::move(onSave) : [this](QString, QString, QString) { return gate.wait(); });
+        show(u"NoteEditorView"_qs);
     }
-    ~EditorOnScreen() {
-        // A save still waiting would never end otherwise.
-        if (editor && editor->saving()) {
-            gate.release(AnswerGate::Refuse);
-            std::ignore = QTest::qWaitFor([this] { return !editor->saving(); }, 2000);
-        }
-    }
-
-    [[nodiscard]] QQuickItem *item(const char *identifier) const {
-        return harness.find(QString::fromLatin1(identifier));
-    }
-    [[nodiscard]] bool isOpen() const { return view->property("opened").toBool(); }
-    [[nodiscard]] QStringList texts() const {
-        const auto *content = view->property("contentItem").value<QQuickItem *>();
-        return QmlHarness::visibleTexts(content ? content->parentItem() : nullptr);
-    }
-    // The whole field: its frame and the line of supporting text under it.
-    [[nodiscard]] QQuickItem *field(const char *identifier) const {
-        QQuickItem *owner = item(identifier);
-        while (owner && !owner->property("limit").isValid())
-            owner = owner->parentItem();
-        return owner;
-    }
-    [[nodiscard]] QQuickItem *buttonLabelled(const QString &label) const {
-        const auto buttons = harness.window()->findChildren<QQuickItem *>();
-        for (QQuickItem *button : buttons) {
-            if (button->inherits("QQuickAbstractButton") && button->property("text").toString() == label)
-                return button;
-        }
-        return nullptr;
-    }
-
-    AnswerGate gate;
-    // Declared before the harness so that the view goes first.
-    std::unique_ptr<ui::NoteEditor> editor;
-    QmlHarness harness;
-    QObject *view = nullptr;
 };
 
 } // namespace
@@ -176,9 +136,9 @@ void NoteEditorViewTest::limitsCountCharacters() {
         screen.harness.type(typed);
     }
     QCOMPARE(input->property("text").toString(), expected);
-    const QString bound = field == "note-title" ? screen.editor->title()
-                          : field == "note-url" ? screen.editor->url()
-                                                : screen.editor->body();
+    const QString bound = field == "note-title" ? screen.dialog->title()
+                          : field == "note-url" ? screen.dialog->url()
+                                                : screen.dialog->body();
     QCOMPARE(bound, expected);
     QVERIFY2(screen.texts().contains(counter), qPrintable(counter));
 }
@@ -188,8 +148,8 @@ void NoteEditorViewTest::titleWithinFieldButBeyondRecord() {
     QTRY_VERIFY(screen.isOpen());
     screen.harness.paste(smile.repeated(150));
     screen.harness.click(screen.item("save-note"));
-    QTRY_VERIFY(screen.texts().contains(screen.editor->error()) && !screen.editor->error().isEmpty());
-    QVERIFY(!screen.editor->saving());
+    QTRY_VERIFY(screen.texts().contains(screen.dialog->error()) && !screen.dialog->error().isEmpty());
+    QVERIFY(!screen.dialog->saving());
     QVERIFY(screen.item("note-title")->isEnabled());
     QCOMPARE(screen.item("note-title")->property("text").toString(), smile.repeated(150));
     QVERIFY(screen.isOpen());
@@ -244,7 +204,7 @@ void NoteEditorViewTest::compositionMayRunPastLimit() {
     QVERIFY(sawComposingText);
     QVERIFY(!title->property("inputMethodComposing").toBool());
     QCOMPARE(title->property("text").toString(), expected);
-    QCOMPARE(screen.editor->title(), expected);
+    QCOMPARE(screen.dialog->title(), expected);
 }
 
 void NoteEditorViewTest::validationMessagesShowBelowFields() {
@@ -254,9 +214,9 @@ void NoteEditorViewTest::validationMessagesShowBelowFields() {
     screen.harness.type(u"ftp://example.com"_qs);
     screen.harness.click(screen.item("save-note"));
     const QStringList texts = screen.texts();
-    QVERIFY(texts.contains(screen.editor->titleError()));
-    QVERIFY(texts.contains(screen.editor->urlError()));
-    QVERIFY(!screen.editor->titleError().isEmpty() && !screen.editor->urlError().isEmpty());
+    QVERIFY(texts.contains(screen.dialog->titleError()));
+    QVERIFY(texts.contains(screen.dialog->urlError()));
+    QVERIFY(!screen.dialog->titleError().isEmpty() && !screen.dialog->urlError().isEmpty());
     QCOMPARE(screen.gate.calls(), 0);
 
     // Each message takes room of its own below its field instead of running under the next one.
@@ -282,7 +242,7 @@ void NoteEditorViewTest::savingDisablesEverything() {
     QCOMPARE(screen.item("save-note")->property("text").toString(), u"저장"_qs);
     screen.harness.type(u"회의 메모"_qs);
     screen.harness.click(screen.item("save-note"));
-    QTRY_VERIFY(screen.editor->saving());
+    QTRY_VERIFY(screen.dialog->saving());
     QCOMPARE(screen.gate.calls(), 1);
     for (const char *id : {"note-title", "note-body", "note-url", "save-note"})
         QVERIFY2(!screen.item(id)->isEnabled(), id);
@@ -296,7 +256,7 @@ void NoteEditorViewTest::savingDisablesEverything() {
     QCOMPARE(screen.gate.calls(), 1);
     screen.gate.release(AnswerGate::Accept);
     QTRY_VERIFY(!screen.view->property("visible").toBool());
-    QVERIFY(!screen.editor->isOpen());
+    QVERIFY(!screen.dialog->isOpen());
 }
 
 void NoteEditorViewTest::escapeNeverCloses() {
@@ -305,15 +265,15 @@ void NoteEditorViewTest::escapeNeverCloses() {
     screen.harness.key(Qt::Key_Escape);
     QTest::qWait(50);
     QVERIFY(screen.isOpen());
-    QVERIFY(screen.editor->isOpen());
+    QVERIFY(screen.dialog->isOpen());
 
     screen.harness.type(u"제목"_qs);
     screen.harness.click(screen.item("save-note"));
-    QTRY_VERIFY(screen.editor->saving());
+    QTRY_VERIFY(screen.dialog->saving());
     screen.harness.key(Qt::Key_Escape);
     QTest::qWait(50);
     QVERIFY(screen.isOpen());
-    QVERIFY(screen.editor->saving());
+    QVERIFY(screen.dialog->saving());
 }
 
 void NoteEditorViewTest::backRequestClosesOnlyWhenIdle_data() {
@@ -334,18 +294,18 @@ void NoteEditorViewTest::backRequestClosesOnlyWhenIdle() {
     };
     screen.harness.type(u"제목"_qs);
     screen.harness.click(screen.item("save-note"));
-    QTRY_VERIFY(screen.editor->saving());
+    QTRY_VERIFY(screen.dialog->saving());
     goBack();
     QTest::qWait(50);
-    QVERIFY(screen.editor->isOpen());
-    QVERIFY(screen.editor->saving());
+    QVERIFY(screen.dialog->isOpen());
+    QVERIFY(screen.dialog->saving());
 
     screen.gate.release(AnswerGate::Refuse);
-    QTRY_VERIFY(!screen.editor->saving());
+    QTRY_VERIFY(!screen.dialog->saving());
     screen.item("note-title")->forceActiveFocus();
     goBack();
     QTRY_VERIFY(!screen.view->property("visible").toBool());
-    QVERIFY(!screen.editor->isOpen());
+    QVERIFY(!screen.dialog->isOpen());
     QCOMPARE(screen.gate.calls(), 1);
 }
 
@@ -383,7 +343,7 @@ void NoteEditorViewTest::backWorksWhereverTheFocusIs() {
         QTRY_VERIFY(target->hasActiveFocus());
         screen.harness.key(Qt::Key_Back);
     }
-    QTRY_VERIFY(!screen.editor->isOpen());
+    QTRY_VERIFY(!screen.dialog->isOpen());
     QTRY_VERIFY(!screen.view->property("visible").toBool());
 }
 
@@ -425,9 +385,9 @@ void NoteEditorViewTest::enterDoesNotSave() {
     screen.harness.type(u"둘째 줄"_qs);
     QTest::qWait(50);
     QCOMPARE(screen.gate.calls(), 0);
-    QVERIFY(!screen.editor->saving());
-    QCOMPARE(screen.editor->title(), u"제목"_qs);
-    QCOMPARE(screen.editor->body(), u"첫 줄\n둘째 줄"_qs);
+    QVERIFY(!screen.dialog->saving());
+    QCOMPARE(screen.dialog->title(), u"제목"_qs);
+    QCOMPARE(screen.dialog->body(), u"첫 줄\n둘째 줄"_qs);
 }
 
 // Tab leaves the multi-line body for the link field like any other field, and Backtab comes back,
@@ -445,7 +405,7 @@ void NoteEditorViewTest::tabMovesThroughTheForm() {
     QTRY_VERIFY(screen.item("note-body")->hasActiveFocus());
     screen.harness.key(Qt::Key_Backtab);
     QTRY_VERIFY(screen.item("note-title")->hasActiveFocus());
-    QCOMPARE(screen.editor->body(), u"본문"_qs);
+    QCOMPARE(screen.dialog->body(), u"본문"_qs);
 }
 
 void NoteEditorViewTest::controlsHaveAccessibleNames() {
