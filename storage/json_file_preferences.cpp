@@ -1,6 +1,7 @@
 #include "json_file_preferences.h"
 
 #include "file_operations.h"
+#include "logging.h"
 #include "settings_file.h"
 #include "storage_error.h"
 
@@ -183,8 +184,14 @@ void JsonFilePreferences::writeLocked(const QVariantMap &entries) {
     if (m_operations.rename(temporary, m_encodedPath) != 0) abandon();
     // Until the folder is on the disk, a power cut can bring the old file back. A failure here does
     // not fail the save: the new document is in place and every reader sees it, so a failure message
-    // would be false, and saving again could not flush the folder either.
-    (void)m_operations.syncFolder(QFile::encodeName(QFileInfo(m_filePath).path()));
+    // would be false, and saving again could not flush the folder either. It is only reported.
+    const QString folder = QFileInfo(m_filePath).path();
+    if (m_operations.syncFolder(QFile::encodeName(folder)) != 0) {
+        qCWarning(lcStorage,
+                  "the folder %s could not be flushed after a save (%s); a power cut may bring "
+                  "back the notes saved before",
+                  qPrintable(folder), qPrintable(qt_error_string(errno)));
+    }
 
     struct stat status {};
     if (::fstat(file.get(), &status) == 0)
@@ -202,8 +209,12 @@ void JsonFilePreferences::removeAbandonedTemporaries() {
     const QStringList names = file.dir().entryList({file.fileName() + QStringLiteral(".??????")},
                                                    QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &entry : names) {
-        if (suffix.match(entry.mid(file.fileName().size())).hasMatch())
-            (void)m_operations.unlink(QFile::encodeName(file.dir().filePath(entry)));
+        if (!suffix.match(entry.mid(file.fileName().size())).hasMatch()) continue;
+        // One that stays is harmless: the next save tries again.
+        const QString path = file.dir().filePath(entry);
+        if (m_operations.unlink(QFile::encodeName(path)) != 0)
+            qCWarning(lcStorage, "a file left by an interrupted save could not be removed: %s (%s)",
+                      qPrintable(path), qPrintable(qt_error_string(errno)));
     }
 }
 

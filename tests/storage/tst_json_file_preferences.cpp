@@ -1,6 +1,7 @@
 #include "note_comparison.h"
 #include "preferences_file.h"
 #include "qsettings_json_format.h"
+#include "stderr_capture.h"
 #include "task_runner.h"
 
 #include "note_fixtures.h"
@@ -95,7 +96,7 @@ private:
 // errno, after letting `acceptedBytes` bytes of the file's data through when it is a write.
 class FailingOperations final : public storage::FileOperations {
 public:
-    enum class Step { Create, Write, Fsync, Rename };
+    enum class Step { Create, Write, Fsync, Rename, SyncFolder };
 
     FailingOperations(Step step, int error, qint64 acceptedBytes = 0)
         : m_step(step)
@@ -119,6 +120,9 @@ public:
     }
     int rename(const QByteArray &from, const QByteArray &to) override {
         return m_step == Step::Rename ? failWith(-1) : FileOperations::rename(from, to);
+    }
+    int syncFolder(const QByteArray &path) override {
+        return m_step == Step::SyncFolder ? failWith(-1) : FileOperations::syncFolder(path);
     }
 
 private:
@@ -598,6 +602,20 @@ private slots:
         QCOMPARE(describe(saveNotes(m_store, fixtures::largeNotes())),
                  storageError(storage::settingsWriteFailedMessage));
         checkSmallNotesKept(before);
+    }
+
+    // A folder that cannot be flushed after the rename does not fail the save (the new document is
+    // in place and every reader sees it), but it is reported in the store's logging category.
+    void unflushedFolderIsReportedNotFailed() {
+        FailingOperations failing(FailingOperations::Step::SyncFolder, EIO);
+        restart(&failing);
+        testsupport::StderrCapture stderrLines;
+        QCOMPARE(describe(saveNotes(m_store, fixtures::largeNotes())), u"none"_qs);
+        const QStringList reported = stderrLines.linesContaining(u"could not be flushed"_qs);
+        QCOMPARE(reported.size(), 1);
+        QVERIFY2(reported[0].startsWith(u"quillmere.storage: the folder "_qs), qPrintable(reported[0]));
+        restart();
+        QCOMPARE(loadMismatch(fixtures::largeNotes()), QString());
     }
 
     // What killed writers leave, of this version and of the QSettings-based one before it: the lock

@@ -1,0 +1,7 @@
+#include "logging.h"
+
+namespace storage {
+
+Q_LOGGING_CATEGORY(lcStorage, "quillmere.storage")
+
+} // namespace storage
