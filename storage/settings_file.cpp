@@ -233,6 +233,8 @@ std::optional<QVariantMap> parseSettingsFile(QByteArrayView bytes) {
     if (bytes.isEmpty()) return QVariantMap();
     // QJsonDocument skips a UTF-8 byte-order mark only when something follows it.
     if (bytes.size() > 3 && bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
+    // A second mark is an illegal value to QJsonDocument; QString::fromUtf8 below would drop it.
+    if (bytes.startsWith("\xEF\xBB\xBF")) return std::nullopt;
     // Text in the file is UTF-8, apart from what an escape may hold; QJsonDocument refuses any other
     // byte sequence.
     QByteArray rewritten;

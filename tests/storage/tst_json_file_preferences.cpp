@@ -291,6 +291,8 @@ private slots:
         QTest::newRow("two byte-order marks")
             << QByteArray("{\"a\": \"\xEF\xBB\xBF\xEF\xBB\xBF\"}") << true << true;
         QTest::newRow("byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << false << true;
+        QTest::newRow("two byte-order marks, then an object")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF{\"a\": \"1\"}") << false << true;
         QTest::newRow("written form")
             << QByteArray("{\n    " + entry + ": \"{}\",\n    \"x\": \"y\"\n}\n") << true << true;
         QTest::newRow("truncated") << QByteArray("{" + entry + ": \"{\\\"schemaV") << false << true;
