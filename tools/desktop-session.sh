@@ -93,8 +93,12 @@ CONFIG
     daemon=$!
     ready=
     for _ in $(seq 100); do
-        if dbus-send --session --print-reply --dest=org.fcitx.Fcitx5 /controller \
-            org.fcitx.Fcitx.Controller1.CurrentInputMethod >/dev/null 2>&1; then ready=1; break; fi
+        # Asked of the bus first: a call to the name before fcitx5 holds it would have the bus
+        # start a second fcitx5, which fails and fills the log.
+        if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner string:org.fcitx.Fcitx5 2>/dev/null | grep -q 'boolean true' &&
+            dbus-send --session --print-reply --dest=org.fcitx.Fcitx5 /controller \
+                org.fcitx.Fcitx.Controller1.CurrentInputMethod >/dev/null 2>&1; then ready=1; break; fi
         sleep 0.1
     done
     [ -n "$ready" ] || { cat "$log" >&2; echo "desktop-session: fcitx5 did not start" >&2; exit 2; }

@@ -148,7 +148,13 @@ bool TestInputMethods::focusField(const QString &field) {
     if (field == u"import-json") state()->menuSelected(ui::NotesHomeState::ImportNotes);
     if (!QTest::qWaitFor([&] { return find(field) && find(field)->isVisible(); })) return false;
     QTest::qWait(250);
-    return clickOn(field) && QTest::qWaitFor([&] { return find(field)->hasActiveFocus(); });
+    if (!clickOn(field) || !QTest::qWaitFor([&] { return find(field) && find(field)->hasActiveFocus(); }))
+        return false;
+    // Places on the screen are final once a dialog's opening transition has ended.
+    const QQuickItem *popupItem = find(field);
+    while (popupItem && !popupItem->inherits("QQuickPopupItem"))
+        popupItem = popupItem->parentItem();
+    return !popupItem || QTest::qWaitFor([&] { return popupItem->parent()->property("opened").toBool(); });
 }
 
 // Another window takes the focus, then the app's window gets it back.

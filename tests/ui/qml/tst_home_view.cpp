@@ -147,6 +147,8 @@ private slots:
     void lastCardClearsTheFloatingButton();
     void openersNameTheDialogsTheyOpen_data();
     void openersNameTheDialogsTheyOpen();
+    void clickWhileADialogOpensKeepsTheFocus_data();
+    void clickWhileADialogOpensKeepsTheFocus();
 };
 
 void TestHomeView::firstStartEmpty() {
@@ -702,6 +704,39 @@ void TestHomeView::openersNameTheDialogsTheyOpen() {
     QVERIFY(popupItem && popupItem->parent());
     QCOMPARE(popupItem->parent()->property("title").toString(), openerText);
     QCOMPARE(openerText, title);
+}
+
+void TestHomeView::clickWhileADialogOpensKeepsTheFocus_data() {
+    QTest::addColumn<int>("menuItem"); // the menu item that opens the dialog, or -1 for a new note
+    QTest::addColumn<QString>("clicked");
+    QTest::newRow("new note, the body") << -1 << u"note-body"_qs;
+    QTest::newRow("new note, the link") << -1 << u"note-url"_qs;
+    QTest::newRow("import, the field") << int(ui::NotesHomeState::ImportNotes) << u"import-json"_qs;
+}
+
+// A click into a dialog that is still opening puts the focus where the user clicked; the first
+// focus the dialog gives once it has opened does not take it away.
+void TestHomeView::clickWhileADialogOpensKeepsTheFocus() {
+    QFETCH(int, menuItem);
+    QFETCH(QString, clicked);
+    App a(exportNotesJson(threeNotes()));
+    QVERIFY(a.ready());
+    if (menuItem < 0)
+        a.state()->newNote();
+    else
+        a.state()->menuSelected(ui::NotesHomeState::MenuItem(menuItem));
+    QTRY_VERIFY(a.shown(clicked));
+    QQuickItem *item = a.find(clicked);
+    const QQuickItem *popupItem = popupItemOf(item);
+    QVERIFY(popupItem && popupItem->parent());
+    const QObject *dialog = popupItem->parent();
+    QVERIFY2(!dialog->property("opened").toBool(), "the click must come while the dialog opens");
+    QTest::mouseClick(a.window, Qt::LeftButton, Qt::NoModifier,
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    QVERIFY(item->hasActiveFocus());
+    QTest::qWait(50);
+    QVERIFY(item->hasActiveFocus());
 }
 
 QTEST_MAIN(TestHomeView)

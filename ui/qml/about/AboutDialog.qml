@@ -33,7 +33,7 @@ M3Dialog {
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     topPadding: 24
     onBackRequested: root.close()
-    onOpened: closeButton.forceActiveFocus(Qt.TabFocusReason)
+    onOpened: if (!root.focusChosenWhileOpening()) closeButton.forceActiveFocus(Qt.TabFocusReason)
 
     spokenTitle: root.accessibleTitle
 

@@ -17,6 +17,20 @@ T.Dialog {
 
     signal backRequested()
 
+    // Whether the user has already put the focus on something in the dialog, by clicking into a
+    // field or on a button while the dialog was still opening. A view gives the focus to its
+    // first item once the dialog has opened only when this is false, so that it does not take the
+    // focus away from where the user put it.
+    function focusChosenWhileOpening(): bool {
+        const own = root.contentItem ? root.contentItem.parent : null;
+        let item = root.contentItem ? root.contentItem.Window.activeFocusItem : null;
+        if (!own || item === own) return false;
+        for (; item; item = item.parent) {
+            if (item === own) return true;
+        }
+        return false;
+    }
+
     parent: T.Overlay.overlay
     x: Math.round((parent.width - width) / 2)
     y: Math.round((parent.height - height) / 2)
