@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace notes;
 using fixtures::makeNote;
@@ -467,9 +468,26 @@ void TestHomeView::finishLetsTheWriteEnd() {
 // A card is read as its title, then its body as shown, its link and its date; its delete button
 // names the note it deletes.
 void TestHomeView::cardsReadAsShown() {
-    App a(exportNotesJson(threeNotes()));
+    // Bodies the card cuts inside a line: one run of letters with no break opportunity, and a
+    // paragraph of words.
+    const QString unbroken(notes::maxBodyLength, u'a');
+    const QString words = u"오늘 회의에서 정한 일을 정리합니다 "_qs.repeated(60);
+    NoteList notes = threeNotes();
+    notes.append(makeNote(u"d"_qs, u"긴 줄"_qs, 50, unbroken));
+    notes.append(makeNote(u"e"_qs, u"긴 문단"_qs, 40, words));
+    App a(exportNotesJson(notes));
     QVERIFY(a.ready());
     QTRY_VERIFY(a.find(u"note-c"_qs));
+    QTRY_VERIFY(a.find(u"note-e"_qs));
+    for (const auto &[id, body] : {std::pair(u"note-d"_qs, unbroken), std::pair(u"note-e"_qs, words)}) {
+        const QString description = accessibleOf(a.find(id))->text(QAccessible::Description);
+        const QString spoken = description.section(u'\n', 0, 0);
+        QCOMPARE(description.section(u'\n', 1), a.find(id)->property("dateLabel").toString());
+        // What the card shows: the start of the body on its three lines, then the ellipsis.
+        QVERIFY2(spoken.endsWith(u'…'), qPrintable(spoken));
+        QVERIFY2(body.startsWith(spoken.chopped(1)), qPrintable(spoken));
+        QVERIFY2(spoken.size() > 40 && spoken.size() < 400, qPrintable(spoken));
+    }
     const auto date = [&a](const char *id) {
         return a.find(QString::fromLatin1(id))->property("dateLabel").toString();
     };

@@ -38,10 +38,8 @@ T.AbstractButton {
         const lines = [];
         if (bodyText.visible) {
             let shown = root.body;
-            if (bodyText.truncated) {
-                const end = bodyText.positionAt(bodyText.width, bodyText.height - 1);
-                shown = root.body.slice(0, Math.max(0, end)).trimEnd() + "…";
-            }
+            // Where the text is cut depends on the width the card gives it.
+            if (bodyText.truncated && bodyText.width > 0) shown = ShownText.of(bodyText);
             lines.push(shown);
         }
         if (root.url.length > 0) lines.push(root.url);
