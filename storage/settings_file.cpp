@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QString>
+#include <QStringDecoder>
 
 namespace storage::detail {
 namespace {
@@ -220,6 +221,17 @@ QByteArray escapeRawBytesAfterBackslashes(QByteArrayView bytes) {
     return out;
 }
 
+// The text of bytes that are UTF-8 throughout, or nothing. One pass both converts and checks: the
+// decoder counts every sequence it cannot read and, keeping no state between calls, one that the
+// bytes end inside as well (the same bytes QByteArrayView::isValidUtf8 refuses). A leading
+// byte-order mark is skipped, as QString::fromUtf8 skips it.
+std::optional<QString> utf8Text(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) return std::nullopt;
+    return text;
+}
+
 bool allStrings(const QVariantMap &entries) {
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         if (it->typeId() != QMetaType::QString) return false;
@@ -237,15 +249,11 @@ std::optional<QVariantMap> parseSettingsFile(QByteArrayView bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF")) return std::nullopt;
     // Text in the file is UTF-8, apart from what an escape may hold; QJsonDocument refuses any other
     // byte sequence.
-    QByteArray rewritten;
-    if (!bytes.isValidUtf8()) {
-        rewritten = escapeRawBytesAfterBackslashes(bytes);
-        if (!rewritten.isValidUtf8()) return std::nullopt;
-        bytes = rewritten;
-    }
-    const QString text = QString::fromUtf8(bytes);
+    std::optional<QString> text = utf8Text(bytes);
+    if (!text) text = utf8Text(escapeRawBytesAfterBackslashes(bytes));
+    if (!text) return std::nullopt;
     try {
-        return Reader(text).readRoot();
+        return Reader(*text).readRoot();
     } catch (const Damaged &) {
         return std::nullopt;
     }
