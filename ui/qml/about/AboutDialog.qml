@@ -33,7 +33,7 @@ M3Dialog {
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     topPadding: 24
     onBackRequested: root.close()
-    onOpened: if (!root.focusChosenWhileOpening()) closeButton.forceActiveFocus(Qt.TabFocusReason)
+    onFirstFocusWanted: closeButton.forceActiveFocus(Qt.TabFocusReason)
 
     spokenTitle: root.accessibleTitle
 

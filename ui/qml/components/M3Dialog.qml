@@ -17,10 +17,13 @@ T.Dialog {
 
     signal backRequested()
 
-    // Whether the user has already put the focus on something in the dialog, by clicking into a
-    // field or on a button while the dialog was still opening. A view gives the focus to its
-    // first item once the dialog has opened only when this is false, so that it does not take the
-    // focus away from where the user put it.
+    // Once the dialog has opened: the view gives the focus to its first item. Not emitted when the
+    // user has already put the focus on something in the dialog, by clicking into a field or on a
+    // button while it was still opening, so that the dialog does not take the focus from there.
+    signal firstFocusWanted()
+
+    onOpened: if (!root.focusChosenWhileOpening()) root.firstFocusWanted()
+
     function focusChosenWhileOpening(): bool {
         const own = root.contentItem ? root.contentItem.parent : null;
         let item = root.contentItem ? root.contentItem.Window.activeFocusItem : null;

@@ -16,7 +16,7 @@ ControllerDialog {
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     onClosed: root.dialog.dismiss()
     // On the harmless answer: Delete then Space or Enter must not delete a note.
-    onOpened: if (!root.focusChosenWhileOpening()) cancelButton.forceActiveFocus(Qt.TabFocusReason)
+    onFirstFocusWanted: cancelButton.forceActiveFocus(Qt.TabFocusReason)
 
     actions: [
         TextButton {

@@ -15,7 +15,7 @@ ControllerDialog {
     title: Texts.exportNotes
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     onClosed: root.dialog.cancel()
-    onOpened: if (!root.focusChosenWhileOpening()) copyButton.forceActiveFocus(Qt.TabFocusReason)
+    onFirstFocusWanted: copyButton.forceActiveFocus(Qt.TabFocusReason)
 
     actions: [
         TextButton {

@@ -14,7 +14,7 @@ ControllerDialog {
 
     title: Texts.importNotes
     // The paste field does not take the focus when the dialog opens; the harmless button does.
-    onOpened: if (!root.focusChosenWhileOpening()) cancelButton.forceActiveFocus(Qt.TabFocusReason)
+    onFirstFocusWanted: cancelButton.forceActiveFocus(Qt.TabFocusReason)
 
     // A document that is refused, or an import that could not be saved, is said aloud, and the
     // focus goes to the field that holds the text once it takes input again.

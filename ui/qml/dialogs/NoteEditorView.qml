@@ -13,7 +13,7 @@ ControllerDialog {
     controller: root.dialog
 
     title: root.dialog.isNew ? Texts.newNote : "메모 수정"
-    onOpened: if (!root.focusChosenWhileOpening()) titleField.takeFocus()
+    onFirstFocusWanted: titleField.takeFocus()
 
     // A save that fails is said aloud, and the focus goes to where the user can mend it: the first
     // field whose check failed, else the title once the fields take input again.
