@@ -151,9 +151,7 @@ bool TestInputMethods::focusField(const QString &field) {
     if (!clickOn(field) || !QTest::qWaitFor([&] { return find(field) && find(field)->hasActiveFocus(); }))
         return false;
     // Places on the screen are final once a dialog's opening transition has ended.
-    const QQuickItem *popupItem = find(field);
-    while (popupItem && !popupItem->inherits("QQuickPopupItem"))
-        popupItem = popupItem->parentItem();
+    const QQuickItem *popupItem = uitest::QmlHarness::popupItemOf(find(field));
     return !popupItem || QTest::qWaitFor([&] { return popupItem->parent()->property("opened").toBool(); });
 }
 

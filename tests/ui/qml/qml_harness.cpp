@@ -95,6 +95,12 @@ QQuickItem *QmlHarness::findIn(const QQuickWindow *window, const QString &identi
     return findItem(content->parentItem() ? content->parentItem() : content, identifier);
 }
 
+QQuickItem *QmlHarness::popupItemOf(QQuickItem *item) {
+    while (item && !item->inherits("QQuickPopupItem"))
+        item = item->parentItem();
+    return item;
+}
+
 QStringList QmlHarness::visibleTexts(const QQuickItem *root) {
     QStringList texts;
     if (root) collectTexts(root, texts);

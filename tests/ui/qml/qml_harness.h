@@ -35,6 +35,9 @@ public:
     [[nodiscard]] static QQuickItem *findIn(const QQuickWindow *window, const QString &identifier);
     // Types into whatever has the keyboard focus in that window, one key event per character.
     static void typeInto(QQuickWindow *window, const QString &text);
+    // The item of the popup (menu, dialog, snack bar) that holds `item`, or null; its QObject
+    // parent is the popup.
+    [[nodiscard]] static QQuickItem *popupItemOf(QQuickItem *item);
     // Every text shown by a visible Text item under `root`, in item order.
     [[nodiscard]] static QStringList visibleTexts(const QQuickItem *root);
 

@@ -110,13 +110,6 @@ NoteList numberedNotes(int count) {
     return list;
 }
 
-// The item of the popup (menu, dialog, snack bar) that holds `item`; its parent is the popup.
-QQuickItem *popupItemOf(QQuickItem *item) {
-    while (item && !item->inherits("QQuickPopupItem"))
-        item = item->parentItem();
-    return item;
-}
-
 } // namespace
 
 class TestHomeView : public QObject {
@@ -673,8 +666,8 @@ void TestHomeView::snackBarLiesBeneathDialogs() {
     a.state()->menuSelected(ui::NotesHomeState::ExportNotes);
     a.click(u"copy-export"_qs);
     QTRY_VERIFY(!a.snackBar().isEmpty());
-    QQuickItem *snack = popupItemOf(a.find(u"snack-bar"_qs));
-    QQuickItem *dialog = popupItemOf(a.find(u"copy-export"_qs));
+    QQuickItem *snack = uitest::QmlHarness::popupItemOf(a.find(u"snack-bar"_qs));
+    QQuickItem *dialog = uitest::QmlHarness::popupItemOf(a.find(u"copy-export"_qs));
     QVERIFY(snack && dialog);
     QVERIFY2(snack->z() < dialog->z(), qPrintable(u"%1 %2"_qs.arg(snack->z()).arg(dialog->z())));
 }
@@ -718,7 +711,7 @@ void TestHomeView::openersNameTheDialogsTheyOpen() {
     const QString openerText = a.find(opener)->property("text").toString();
     a.click(opener);
     QTRY_VERIFY(a.shown(inside));
-    const QQuickItem *popupItem = popupItemOf(a.find(inside));
+    const QQuickItem *popupItem = uitest::QmlHarness::popupItemOf(a.find(inside));
     QVERIFY(popupItem && popupItem->parent());
     QCOMPARE(popupItem->parent()->property("title").toString(), openerText);
     QCOMPARE(openerText, title);
@@ -745,7 +738,7 @@ void TestHomeView::clickWhileADialogOpensKeepsTheFocus() {
         a.state()->menuSelected(ui::NotesHomeState::MenuItem(menuItem));
     QTRY_VERIFY(a.shown(clicked));
     QQuickItem *item = a.find(clicked);
-    const QQuickItem *popupItem = popupItemOf(item);
+    const QQuickItem *popupItem = uitest::QmlHarness::popupItemOf(item);
     QVERIFY(popupItem && popupItem->parent());
     const QObject *dialog = popupItem->parent();
     QVERIFY2(!dialog->property("opened").toBool(), "the click must come while the dialog opens");
