@@ -3,12 +3,16 @@
 #include "notes/json_writer.h"
 #include "notes/utf16_scan.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QString>
 #include <QStringDecoder>
+
+#include <algorithm>
+#include <utility>
 
 namespace storage::detail {
 namespace {
@@ -24,7 +28,9 @@ public:
         , m_end(text.utf16() + text.size()) {}
 
     QVariantMap readRoot() {
-        QVariantMap entries;
+        // Each name as written (a leading byte-order mark kept), with the name it is read as and
+        // its value.
+        QHash<QString, std::pair<QString, QVariant>> members;
         skipSpace();
         expect(u'{');
         skipSpace();
@@ -33,11 +39,14 @@ public:
         } else {
             for (;;) {
                 skipSpace();
-                QString name = readString();
+                bool markDropped = false;
+                QString name = readString(&markDropped);
                 skipSpace();
                 expect(u':');
                 skipSpace();
-                entries.insert(name, peek() == u'"' ? QVariant(readString()) : otherValue());
+                QVariant value = peek() == u'"' ? QVariant(readString()) : otherValue();
+                QString written = markDropped ? QChar(0xFEFF) + name : name;
+                members.insert(std::move(written), {std::move(name), std::move(value)});
                 skipSpace();
                 if (peek() == u',') {
                     ++m_p;
@@ -49,10 +58,26 @@ public:
         }
         skipSpace();
         if (m_p != m_end) throw Damaged();
-        return entries;
+        return entriesOf(members);
     }
 
 private:
+    // The entries as QJsonDocument gives them. It keeps the last of the members whose names are
+    // written alike, orders the names by code point (a byte-order mark included), and only then
+    // drops a leading mark, so that where two names read alike ("\uFEFFa" written as it is, and
+    // "a") the one later in that order wins, wherever each stands in the file.
+    static QVariantMap entriesOf(const QHash<QString, std::pair<QString, QVariant>> &members) {
+        QVariantMap entries;
+        QStringList written = members.keys();
+        std::sort(written.begin(), written.end(),
+                  [](const QString &a, const QString &b) { return a.toUcs4() < b.toUcs4(); });
+        for (const QString &name : written) {
+            const auto &[read, value] = members.value(name);
+            entries.insert(read, value);
+        }
+        return entries;
+    }
+
     char16_t peek() const { return m_p < m_end ? *m_p : char16_t(0); }
 
     void expect(char16_t c) {
@@ -99,13 +124,14 @@ private:
         return value.array().at(0).toVariant();
     }
 
-    QString readString() {
+    // A string; `markDropped`, where given, tells whether a leading byte-order mark was dropped.
+    QString readString(bool *markDropped = nullptr) {
         expect(u'"');
         const char16_t *start = m_p;
         m_p = notes::detail::findSpecial<false>(m_p, m_end);
         if (m_p < m_end && *m_p == u'"') {
             ++m_p;
-            return withoutLeadingMark(start, m_p - 1);
+            return withoutLeadingMark(start, m_p - 1, markDropped);
         }
         QString out;
         // The escapes only shorten the text.
@@ -116,7 +142,7 @@ private:
             if (m_p == m_end) throw Damaged();
             if (*m_p == u'"') {
                 ++m_p;
-                if (!escaped) return withoutLeadingMark(start, m_p - 1);
+                if (!escaped) return withoutLeadingMark(start, m_p - 1, markDropped);
                 out.squeeze();
                 return out;
             }
@@ -135,8 +161,10 @@ private:
 
     // A string without escapes, which QJsonDocument keeps as UTF-8 and decodes on its own later:
     // that decoding drops a byte-order mark at its start, so one is dropped here too.
-    static QString withoutLeadingMark(const char16_t *begin, const char16_t *end) {
-        if (begin < end && *begin == 0xFEFF) ++begin;
+    static QString withoutLeadingMark(const char16_t *begin, const char16_t *end, bool *markDropped) {
+        const bool mark = begin < end && *begin == 0xFEFF;
+        if (markDropped) *markDropped = mark;
+        if (mark) ++begin;
         return QString(reinterpret_cast<const QChar *>(begin), end - begin);
     }
 

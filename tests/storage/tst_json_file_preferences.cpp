@@ -281,6 +281,28 @@ private slots:
         QTest::newRow("byte-order mark inside a name") << QByteArray("{ \"\xEF\xBB\xBF"
                                                                      "a\": \"\xEF\xBB\xBF\"\n}\n")
                                                        << true << true;
+        // Names that read alike once a leading mark is dropped: the one later in code-point order,
+        // the mark included, wins, wherever it stands in the file.
+        QTest::newRow("name with a mark, then without") << QByteArray("{\"\xEF\xBB\xBF"
+                                                                      "a\": \"1\", \"a\": \"2\"}")
+                                                        << true << true;
+        QTest::newRow("name without a mark, then with") << QByteArray("{\"a\": \"1\", \"\xEF\xBB\xBF"
+                                                                      "a\": \"2\"}")
+                                                        << true << true;
+        QTest::newRow("name above U+FEFF, with a mark and without")
+            << QByteArray("{\"\xEF\xBB\xBF\xEF\xBD\x81\": \"1\", \"\xEF\xBD\x81\": \"2\"}") << true << true;
+        QTest::newRow("name beyond U+FFFF, with a mark and without")
+            << QByteArray("{\"\xEF\xBB\xBF\xF0\x9F\x98\x80\": \"1\", \"\xF0\x9F\x98\x80\": \"2\"}") << true
+            << true;
+        // An escape keeps the mark: the same name written twice, the last form decides.
+        QTest::newRow("name with a mark, escaped then not")
+            << QByteArray("{\"\xEF\xBB\xBF\\u0061\": \"1\", \"\xEF\xBB\xBF"
+                          "a\": \"2\"}")
+            << true << true;
+        QTest::newRow("name with a mark, not escaped then escaped")
+            << QByteArray("{\"\xEF\xBB\xBF"
+                          "a\": \"1\", \"\xEF\xBB\xBF\\u0061\": \"2\"}")
+            << true << true;
         QTest::newRow("byte-order mark inside a value") << QByteArray("{\"a\": \"b\xEF\xBB\xBF"
                                                                       "c\"}")
                                                         << true << true;
