@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Quillmere
 
 // Says a text to a screen reader without showing it: Qt 6.4 has no live regions, so the text
 // appears for a moment as a notification, which screen readers speak as it shows. Place it in the
