@@ -17,7 +17,7 @@ constexpr auto fileFamily = u"Noto Sans KR";
 // (12 MB for the two weights) and stays there for the life of the process.
 constexpr const char16_t *textFontFiles[] = {u"NotoSansKR_400Regular.ttf", u"NotoSansKR_500Medium.ttf"};
 // The icons, drawn as glyphs of their own family (see Icons.qml); small, so kept in the resources.
-constexpr auto iconFontFile = u":/assets/icons/MaterialIconsOutlined-Regular.woff";
+constexpr auto iconFontFile = u":/assets/icons/MaterialIconsOutlined-Regular.otf";
 
 // The folder holding the text font files: where the installed layout puts them, relative to the
 // program (share/quillmere/fonts on Linux, Resources/fonts in the macOS bundle), and otherwise
