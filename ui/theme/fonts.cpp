@@ -51,6 +51,10 @@ bool installFonts() {
     QFont::insertSubstitution(family, QString::fromUtf16(fileFamily));
     QFont font = QGuiApplication::font();
     font.setFamilies({family});
+    // Every text is laid out with the fonts' design metrics and, on the GPU, drawn from outlines
+    // that are never hinted; hinting would only make the font engine hint each glyph it measures
+    // (a third of the start's text layout). Every font of the app derives from this one.
+    font.setHintingPreference(QFont::PreferNoHinting);
     QGuiApplication::setFont(font);
     return loaded;
 }

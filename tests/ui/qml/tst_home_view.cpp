@@ -126,6 +126,7 @@ private slots:
     void exportCopiesShownText();
     void secondMessageReplacesFirst();
     void cardsShowTheirNotes();
+    void textsAreMeasuredUnhinted();
     void searchFollowsComposition();
     void aboutAndLicencesFromMenu();
     void programStartShowsStoredNotes();
@@ -160,6 +161,29 @@ void TestHomeView::firstStartEmpty() {
     QCOMPARE(a.text(u"empty-text"_qs), u"아직 메모가 없습니다.\n새 메모로 첫 기록을 남겨보십시오."_qs);
     QTRY_VERIFY(a.shown(u"new-note"_qs));
     QCOMPARE(a.snackBar(), QString());
+}
+
+// Hinting would change nothing drawn on the GPU and only cost time; a font made elsewhere that
+// asked for it would also lay its text out with another engine than the rest.
+void TestHomeView::textsAreMeasuredUnhinted() {
+    App a(exportNotesJson(threeNotes()));
+    QVERIFY(a.ready());
+    a.click(u"note-b"_qs);
+    QTRY_VERIFY(a.shown(u"note-title"_qs));
+    QStringList hinted;
+    int texts = 0;
+    std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+        const QVariant font = item->property("font");
+        if (font.typeId() == QMetaType::QFont) {
+            ++texts;
+            if (font.value<QFont>().hintingPreference() != QFont::PreferNoHinting)
+                hinted.append(QString::fromUtf8(item->metaObject()->className()) + u' ' + item->objectName());
+        }
+        for (QQuickItem *child : item->childItems()) visit(child);
+    };
+    visit(a.window->contentItem());
+    QVERIFY(texts > 20);
+    QVERIFY2(hinted.isEmpty(), qPrintable(hinted.join(u", "_qs)));
 }
 
 void TestHomeView::damagedDocumentThenRetry() {
