@@ -63,11 +63,23 @@ ApplicationWindow {
         state: window.state
     }
 
-    AboutDialog {
+    // The about box is made the first time it is asked for: most sessions never open it, and
+    // making it with the window was a third of the window's making at start.
+    Loader {
         id: about
-        applicationName: window.title
-        versionText: window.state.version
-        licences: window.licences
+        readonly property bool shown: about.item !== null && (about.item as AboutDialog).visible
+        active: false
+        sourceComponent: AboutDialog {
+            // Built in this file's context, where `window` resolves (see the floating button).
+            applicationName: window.title // qmllint disable unqualified
+            versionText: window.state.version // qmllint disable unqualified
+            licences: window.licences // qmllint disable unqualified
+        }
+
+        function open() {
+            about.active = true;
+            (about.item as AboutDialog).open();
+        }
     }
 
     Connections {
@@ -83,13 +95,13 @@ ApplicationWindow {
     Shortcut {
         // StandardKey (QtGui's standard shortcuts) is unknown to the linter of Qt 6.4.
         sequence: StandardKey.Find // qmllint disable unqualified
-        enabled: dialogs.openCount === 0 && !about.visible && home.searchAvailable
+        enabled: dialogs.openCount === 0 && !about.shown && home.searchAvailable
         onActivated: home.focusSearch()
     }
     Shortcut {
         // StandardKey (QtGui's standard shortcuts) is unknown to the linter of Qt 6.4.
         sequence: StandardKey.New // qmllint disable unqualified
-        enabled: dialogs.openCount === 0 && !about.visible && window.state.canEdit
+        enabled: dialogs.openCount === 0 && !about.shown && window.state.canEdit
         onActivated: window.state.newNote()
     }
 }
