@@ -29,7 +29,9 @@ namespace ui {
 
 namespace {
 constexpr auto applicationTitle = u"Quillmere";
-}
+// How long a slow first read may keep the window back before it opens on the loading view.
+constexpr std::chrono::milliseconds loadingViewAfter{200};
+} // namespace
 
 void installPreferences() {
     // The platform's backend: a JSON file of our own on Linux, the user defaults on macOS.
@@ -105,6 +107,8 @@ std::unique_ptr<NotesApp> NotesApp::launch(std::shared_ptr<storage::NoteStore> s
     configureApplication();
     std::unique_ptr<NotesApp> app(new NotesApp());
     app->m_home = new NotesHome(std::move(store), std::move(clipboard));
+    // The first read runs on the storage worker while the window is being made.
+    app->m_home->state()->start();
     // Registers the licences; nothing is read until the licence page opens.
     app->m_licences = new LicenceListModel(appLicences());
     addAppImports(*app->m_engine);
@@ -129,8 +133,33 @@ std::unique_ptr<NotesApp> NotesApp::launch(std::shared_ptr<storage::NoteStore> s
     }
     app->m_engine->setInitialProperties(properties);
     app->m_engine->load(QUrl(u"qrc:/qt/qml/Quillmere/qml/MainWindow.qml"_qs));
-    app->m_home->state()->start();
+    app->showOnceRead();
     return app;
+}
+
+void NotesApp::showOnceRead() {
+    QQuickWindow *shown = window();
+    NotesHomeState *state = m_home->state();
+    if (!shown) return;
+    if (!state->loading()) {
+        shown->show();
+        return;
+    }
+    // Shown when the first read has ended, so that the window's first frame is the notes (or the
+    // load error): a window shown at once would draw the loading view for a frame or two and then
+    // draw everything again, which under a software OpenGL costs more than the read itself. A read
+    // that takes longer than `loadingViewAfter` shows the window with its loading view meanwhile.
+    auto *wait = new QTimer(shown);
+    wait->setSingleShot(true);
+    const auto showNow = [shown, wait] {
+        wait->deleteLater();
+        if (!shown->isVisible()) shown->show();
+    };
+    connect(wait, &QTimer::timeout, wait, showNow);
+    connect(state, &NotesHomeState::loadingChanged, wait, [state, showNow] {
+        if (!state->loading()) showNow();
+    });
+    wait->start(loadingViewAfter);
 }
 
 bool NotesApp::finish(std::chrono::milliseconds limit) {

@@ -58,6 +58,8 @@ private:
     static std::unique_ptr<NotesApp> launch(std::shared_ptr<storage::NoteStore> store,
                                             std::shared_ptr<TextClipboard> clipboard,
                                             std::optional<WindowPlace> place);
+    // Shows the window once the first read of the notes has ended, or after a short wait.
+    void showOnceRead();
 
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     NotesHome *m_home = nullptr;

@@ -15,7 +15,8 @@ ApplicationWindow {
     height: 768
     minimumWidth: 360
     minimumHeight: 480
-    visible: true
+    // The app shows the window once the notes are read (NotesApp), so that its first frame holds them.
+    visible: false
     title: "Quillmere"
     color: Theme.background
     // One fixed light theme: the system's dark appearance changes nothing.

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -118,6 +119,8 @@ class TestHomeView : public QObject {
 private slots:
     void init() { QTest::failOnWarning(QRegularExpression(u".*"_qs)); }
     void firstStartEmpty();
+    void windowOpensOnWhatWasRead_data();
+    void windowOpensOnWhatWasRead();
     void damagedDocumentThenRetry();
     void createNote();
     void editAndDeleteByKeyboard();
@@ -161,6 +164,52 @@ void TestHomeView::firstStartEmpty() {
     QCOMPARE(a.text(u"empty-text"_qs), u"아직 메모가 없습니다.\n새 메모로 첫 기록을 남겨보십시오."_qs);
     QTRY_VERIFY(a.shown(u"new-note"_qs));
     QCOMPARE(a.snackBar(), QString());
+}
+
+// A read that ends soon opens the window on its outcome: the loading view is never drawn for it.
+// (A read held back opens it on the loading view: firstStartEmpty.)
+void TestHomeView::windowOpensOnWhatWasRead_data() {
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("notes") << true << exportNotesJson(threeNotes()) << u"main-view"_qs << u"note-a"_qs;
+    QTest::newRow("nothing stored") << false << QString() << u"main-view"_qs << u"empty-text"_qs;
+    QTest::newRow("damaged") << true << u"{\"schemaVersion\":1"_qs << u"load-error"_qs << u"retry-load"_qs;
+}
+
+void TestHomeView::windowOpensOnWhatWasRead() {
+    QFETCH(bool, stored);
+    QFETCH(QString, document);
+    QFETCH(QString, view);
+    QFETCH(QString, item);
+    auto store = std::make_shared<FakeNoteStore>();
+    if (stored) store->setDocument(document);
+    const std::unique_ptr<ui::NotesApp> app =
+        ui::NotesApp::start(store, std::make_shared<testsupport::RecordingClipboard>());
+    QQuickWindow *window = app->window();
+    QVERIFY(window);
+    QVERIFY(!window->isVisible());
+    // What the window's first frame holds: read while that frame's scene is taken over, when the
+    // items stand still (on the render thread, if there is one, while this thread waits).
+    QStringList shownAtOpening;
+    bool loadingAtOpening = true;
+    std::atomic_bool synchronized = false;
+    QObject::connect(
+        window, &QQuickWindow::afterSynchronizing, window,
+        [&] {
+            if (synchronized.exchange(true)) return;
+            loadingAtOpening = app->home()->state()->loading();
+            for (const QString &name : {u"loading"_qs, u"main-view"_qs, u"load-error"_qs, item}) {
+                const QQuickItem *found = uitest::QmlHarness::findIn(window, name);
+                if (found && found->isVisible()) shownAtOpening.append(name);
+            }
+        },
+        Qt::DirectConnection);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY(synchronized);
+    QVERIFY(!loadingAtOpening);
+    QCOMPARE(shownAtOpening, (QStringList{view, item}));
 }
 
 // Hinting would change nothing drawn on the GPU and only cost time; a font made elsewhere that
