@@ -192,22 +192,25 @@ void TestHomeView::windowOpensOnWhatWasRead() {
     QVERIFY(!window->isVisible());
     // What the window's first frame holds: read while that frame's scene is taken over, when the
     // items stand still (on the render thread, if there is one, while this thread waits).
+    // `seen` is touched on that thread only; `recorded` hands the record over once it is written.
     QStringList shownAtOpening;
     bool loadingAtOpening = true;
-    std::atomic_bool synchronized = false;
+    bool seen = false;
+    std::atomic_bool recorded = false;
     QObject::connect(
         window, &QQuickWindow::afterSynchronizing, window,
         [&] {
-            if (synchronized.exchange(true)) return;
+            if (std::exchange(seen, true)) return;
             loadingAtOpening = app->home()->state()->loading();
             for (const QString &name : {u"loading"_qs, u"main-view"_qs, u"load-error"_qs, item}) {
                 const QQuickItem *found = uitest::QmlHarness::findIn(window, name);
                 if (found && found->isVisible()) shownAtOpening.append(name);
             }
+            recorded = true;
         },
         Qt::DirectConnection);
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QTRY_VERIFY(synchronized);
+    QTRY_VERIFY(recorded);
     QVERIFY(!loadingAtOpening);
     QCOMPARE(shownAtOpening, (QStringList{view, item}));
 }
@@ -228,7 +231,8 @@ void TestHomeView::textsAreMeasuredUnhinted() {
             if (font.value<QFont>().hintingPreference() != QFont::PreferNoHinting)
                 hinted.append(QString::fromUtf8(item->metaObject()->className()) + u' ' + item->objectName());
         }
-        for (QQuickItem *child : item->childItems()) visit(child);
+        for (QQuickItem *child : item->childItems())
+            visit(child);
     };
     visit(a.window->contentItem());
     QVERIFY(texts > 20);
