@@ -34,6 +34,12 @@ QFuture<ReadOutcome> readAllOnWorker(std::shared_ptr<SystemPreferences> backend)
     });
 }
 
+// What a reload read, and whether a string under the key asked for was found and prepared.
+struct PreparedRead {
+    QVariantHash values;
+    bool found = false;
+};
+
 } // namespace
 
 Preferences::Preferences(std::shared_ptr<SystemPreferences> backend, QVariantHash values)
@@ -77,6 +83,43 @@ QCoro::Task<> Preferences::reload() {
     const QFuture<ReadOutcome> read = readAllOnWorker(m_backend);
     ReadOutcome outcome = co_await read;
     self->m_values = detail::takeValue(std::move(outcome));
+}
+
+QCoro::Task<bool> Preferences::freshStringPrepared(QString key,
+                                                   std::function<void(const QString &)> prepare) {
+    SharedState &state = sharedState();
+    // Started first: the worker runs system calls in the order they were issued, so the first read
+    // (when this call starts it) comes before the reload issued below.
+    auto obtain = shared();
+    std::shared_ptr<SystemPreferences> backend = state.instance    ? state.instance->m_backend
+                                                 : state.firstRead ? state.firstRead->backend
+                                                                   : nullptr;
+    // No instance and no read under way: obtaining failed at once (no backend installed).
+    if (!backend) {
+        co_await obtain;
+        co_return false;
+    }
+    // The reload, issued now rather than once the instance is here. Its read still runs after
+    // everything issued before this call, which is all a reload promises, and its values replace the
+    // copy only below, on the UI thread, once obtaining and the read itself have succeeded.
+    const QFuture<detail::WorkerOutcome<PreparedRead>> read =
+        detail::runOnWorker([backend = std::move(backend), key, prepare = std::move(prepare)] {
+            PreparedRead result{backend->readAll(QString::fromUtf16(preferencesNamePrefix))};
+            const auto it = result.values.constFind(key);
+            // A value of another type is left to getString() below, which reports it.
+            if (it != result.values.constEnd() && it->typeId() == QMetaType::QString) {
+                prepare(it->toString());
+                result.found = true;
+            }
+            return result;
+        });
+    const std::shared_ptr<Preferences> instance = co_await obtain;
+    detail::WorkerOutcome<PreparedRead> outcome = co_await read;
+    PreparedRead reloaded = detail::takeValue(std::move(outcome));
+    instance->m_values = std::move(reloaded.values);
+    // Reports a value of another type under the key, as getString() does after a reload.
+    const std::optional<QString> value = instance->getString(key);
+    co_return value.has_value() && reloaded.found;
 }
 
 std::optional<QString> Preferences::getString(const QString &key) const {

@@ -4,8 +4,11 @@
 #include <QString>
 #include <QVariantHash>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace storage {
 
@@ -39,6 +42,16 @@ public:
     // Reads the entries from the system again; only a successful read replaces the in-process copy.
     [[nodiscard]] QCoro::Task<> reload();
 
+    // shared(), reload() and getString(key) one after the other, with the string found given to
+    // `prepare` on the storage worker: completes with what `prepare` made of it, or none when the
+    // key holds no value. Fails where those steps fail, and then with an exception from `prepare`,
+    // unchanged. The reload and `prepare` are issued at once, behind the first read if that still
+    // runs, so the worker reads and prepares in one go instead of waiting for the UI thread between
+    // the steps (at start-up that thread is making the window meanwhile).
+    template <typename Prepare>
+    [[nodiscard]] static QCoro::Task<std::optional<std::invoke_result_t<Prepare, const QString &>>>
+    freshString(QString key, Prepare prepare);
+
     // The string in the in-process copy under key, or none. Throws StorageError when the entry holds
     // a value of another type.
     [[nodiscard]] std::optional<QString> getString(const QString &key) const;
@@ -50,8 +63,37 @@ public:
 private:
     Preferences(std::shared_ptr<SystemPreferences> backend, QVariantHash values);
 
+    // freshString() without its result type: `prepare` runs on the worker with the string read, and
+    // the task completes with whether there was one.
+    [[nodiscard]] static QCoro::Task<bool> freshStringPrepared(QString key,
+                                                               std::function<void(const QString &)> prepare);
+
     std::shared_ptr<SystemPreferences> m_backend;
     QVariantHash m_values;
 };
+
+template <typename Prepare>
+QCoro::Task<std::optional<std::invoke_result_t<Prepare, const QString &>>>
+Preferences::freshString(QString key, Prepare prepare) {
+    using Result = std::invoke_result_t<Prepare, const QString &>;
+    struct Prepared {
+        std::optional<Result> value;
+        std::exception_ptr error;
+    };
+    // Written on the worker, read here once the read has completed.
+    const auto prepared = std::make_shared<Prepared>();
+    auto reading =
+        freshStringPrepared(std::move(key), [prepared, prepare = std::move(prepare)](const QString &text) {
+            try {
+                prepared->value.emplace(prepare(text));
+            } catch (...) {
+                prepared->error = std::current_exception();
+            }
+        });
+    const bool found = co_await reading;
+    if (!found) co_return std::nullopt;
+    if (prepared->error) std::rethrow_exception(prepared->error);
+    co_return std::optional<Result>(std::move(*prepared->value));
+}
 
 } // namespace storage

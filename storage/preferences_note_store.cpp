@@ -19,16 +19,13 @@ const notes::NoteList &noNotes() {
 } // namespace
 
 QCoro::Task<notes::NoteList> PreferencesNoteStore::load() {
-    auto obtain = Preferences::shared();
-    const std::shared_ptr<Preferences> preferences = co_await obtain;
-    auto reload = preferences->reload();
-    co_await reload;
-    const std::optional<QString> document = preferences->getString(QString::fromUtf16(notesPreferenceKey));
-    if (!document) co_return notes::NoteList(noNotes());
-    // Reading 2 MiB takes the UI thread about 5 ms; the worker does it.
-    const auto parsing = detail::runOnWorker([text = *document] { return notes::parseNotesJson(text); });
-    auto parsed = co_await parsing;
-    co_return detail::takeValue(std::move(parsed));
+    // Obtains the shared preferences, reloads them and reads the document; the document is parsed on
+    // the storage worker (2 MiB take the UI thread about 5 ms), right behind the reading.
+    auto reading = Preferences::freshString(QString::fromUtf16(notesPreferenceKey),
+                                            [](const QString &text) { return notes::parseNotesJson(text); });
+    std::optional<notes::NoteList> parsed = co_await reading;
+    if (!parsed) co_return notes::NoteList(noNotes());
+    co_return std::move(*parsed);
 }
 
 QCoro::Task<> PreferencesNoteStore::save(notes::NoteList notes) {

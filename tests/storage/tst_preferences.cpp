@@ -3,8 +3,11 @@
 
 #include "storage/preferences.h"
 #include "storage/storage_error.h"
+#include "storage/worker.h"
 
 #include <QTest>
+
+#include <atomic>
 
 using storage::Preferences;
 using testsupport::describe;
@@ -121,6 +124,101 @@ private slots:
             QCOMPARE(preferences->getString(u"kept"_qs), u"new"_qs);
             QCOMPARE(preferences->getString(u"dropped"_qs), std::nullopt);
         }
+    }
+
+    // freshString() answers as shared(), reload() and getString() one after the other would, with
+    // the string found prepared; `prepare` runs only for a string, and its own error comes last.
+    void freshString_data() {
+        QTest::addColumn<bool>("obtainedBefore");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("readFails");
+        QTest::addColumn<std::optional<QString>>("expected");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("prepared");
+        QTest::addColumn<std::optional<QString>>("copyAfter");
+
+        const QString none = u"none"_qs;
+        const QString typeError = storageError(storage::valueNotStringMessage);
+        const QString unreadable = u"StorageError: unreadable"_qs;
+        const QVariant absent;
+        const std::optional<QString> nothing;
+        QTest::newRow("first read: string") << false << QVariant(u"메모"_qs) << false
+                                            << std::optional(u"prepared 메모"_qs) << none << 1 << nothing;
+        QTest::newRow("first read: empty string is a value")
+            << false << QVariant(QString(u""_qs)) << false << std::optional(u"prepared "_qs) << none << 1
+            << nothing;
+        QTest::newRow("first read: absent") << false << absent << false << nothing << none << 0 << nothing;
+        QTest::newRow("first read: number")
+            << false << QVariant(1.5) << false << nothing << typeError << 0 << nothing;
+        QTest::newRow("first read: prepare fails") << false << QVariant(u"refuse"_qs) << false << nothing
+                                                   << u"StorageError: refused"_qs << 1 << nothing;
+        QTest::newRow("first read fails")
+            << false << QVariant(u"메모"_qs) << true << nothing << unreadable << -1 << nothing;
+        QTest::newRow("reload: changed")
+            << true << QVariant(u"new"_qs) << false << std::optional(u"prepared new"_qs) << none << 1
+            << std::optional(u"new"_qs);
+        QTest::newRow("reload: removed") << true << absent << false << nothing << none << 0 << nothing;
+        QTest::newRow("reload fails: copy kept")
+            << true << QVariant(u"new"_qs) << true << nothing << unreadable << -1 << std::optional(u"old"_qs);
+    }
+
+    void freshString() {
+        QFETCH(bool, obtainedBefore);
+        QFETCH(QVariant, stored);
+        QFETCH(bool, readFails);
+        QFETCH(std::optional<QString>, expected);
+        QFETCH(QString, error);
+        QFETCH(int, prepared);
+        QFETCH(std::optional<QString>, copyAfter);
+        const QString name = prefixed(u"key"_qs);
+        std::shared_ptr<Preferences> before;
+        if (obtainedBefore) {
+            m_system->put(name, u"old"_qs);
+            before = sharedInstance();
+            QVERIFY(before);
+        }
+        if (stored.isValid())
+            m_system->put(name, stored);
+        else
+            m_system->remove(name);
+        if (readFails) m_system->setReadFailure(u"unreadable"_qs);
+
+        // Counted on the worker; a read that fails may still have prepared behind it (-1: not asked).
+        auto preparations = std::make_shared<std::atomic_int>(0);
+        const auto fresh = start(Preferences::freshString(u"key"_qs, [preparations](const QString &text) {
+            ++*preparations;
+            if (text == u"refuse"_qs) throw storage::StorageError(u"refused"_qs);
+            return u"prepared "_qs + text;
+        }));
+        QVERIFY(waitFor(fresh));
+        QCOMPARE(describe(fresh->error), error);
+        QCOMPARE(fresh->value.value_or(std::nullopt), expected);
+        if (prepared >= 0) QCOMPARE(preparations->load(), prepared);
+        if (before) QCOMPARE(before->getString(u"key"_qs), copyAfter);
+    }
+
+    // At start-up the UI thread is busy making the window: the first read, the reload and the
+    // preparation must all run on the worker without waiting for it in between.
+    void freshStringNeedsNoUiTurnBetweenItsSteps() {
+        m_system->put(prefixed(u"key"_qs), u"메모"_qs);
+        auto prepared = std::make_shared<std::atomic_bool>(false);
+        // Held, so that this thread is certainly waiting for the first read when it ends.
+        m_system->holdReads();
+        const auto fresh = start(Preferences::freshString(u"key"_qs, [prepared](const QString &text) {
+            *prepared = true;
+            return text;
+        }));
+        QTRY_COMPARE(m_system->heldReads(), 1);
+        QVERIFY(!fresh->done);
+        m_system->releaseReads();
+        // Blocks this thread without handling a single event.
+        QVERIFY(storage::detail::workerPool()->waitForDone(20000));
+        QCOMPARE(m_system->readCount(), 2);
+        QVERIFY(*prepared);
+        QVERIFY(!fresh->done);
+        QVERIFY(waitFor(fresh));
+        QCOMPARE(describe(fresh->error), u"none"_qs);
+        QCOMPARE(fresh->value.value_or(std::nullopt), u"메모"_qs);
     }
 
     void getString_data() {
