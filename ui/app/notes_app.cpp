@@ -141,6 +141,11 @@ void NotesApp::showOnceRead() {
     QQuickWindow *shown = window();
     NotesHomeState *state = m_home->state();
     if (!shown) return;
+    // Work that can wait for the first frame (the cards just out of view) starts once it is out.
+    // The frame is swapped on the render thread; the window's property is set on this one.
+    connect(
+        shown, &QQuickWindow::frameSwapped, shown, [shown] { shown->setProperty("drawn", true); },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     if (!state->loading()) {
         shown->show();
         return;

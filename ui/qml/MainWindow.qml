@@ -17,6 +17,8 @@ ApplicationWindow {
     minimumHeight: 480
     // The app shows the window once the notes are read (NotesApp), so that its first frame holds them.
     visible: false
+    // Set by the app once the window's first frame is on screen (NotesApp).
+    property bool drawn: false
     title: "Quillmere"
     color: Theme.background
     // One fixed light theme: the system's dark appearance changes nothing.
@@ -35,6 +37,7 @@ ApplicationWindow {
         anchors.fill: parent
         state: window.state
         dialogOpen: dialogs.openCount > 0
+        cardsAhead: window.drawn
     }
 
     Loader {

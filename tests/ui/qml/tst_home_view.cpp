@@ -121,6 +121,7 @@ private slots:
     void firstStartEmpty();
     void windowOpensOnWhatWasRead_data();
     void windowOpensOnWhatWasRead();
+    void cardsOutOfViewFollowTheFirstFrame();
     void damagedDocumentThenRetry();
     void createNote();
     void editAndDeleteByKeyboard();
@@ -213,6 +214,47 @@ void TestHomeView::windowOpensOnWhatWasRead() {
     QTRY_VERIFY(recorded);
     QVERIFY(!loadingAtOpening);
     QCOMPARE(shownAtOpening, (QStringList{view, item}));
+}
+
+// The window's first frame waits only for the cards it shows; those just below the view, which make
+// the first scroll smooth, are made once that frame is out.
+void TestHomeView::cardsOutOfViewFollowTheFirstFrame() {
+    auto store = std::make_shared<FakeNoteStore>();
+    store->setDocument(exportNotesJson(numberedNotes(40)));
+    const std::unique_ptr<ui::NotesApp> app =
+        ui::NotesApp::start(store, std::make_shared<testsupport::RecordingClipboard>());
+    QQuickWindow *window = app->window();
+    QVERIFY(window);
+    const QQuickItem *list = uitest::QmlHarness::findIn(window, u"note-list"_qs);
+    QVERIFY(list);
+    // The cards made, in view and wholly below it.
+    const auto cards = [list] {
+        std::pair<int, int> made{0, 0};
+        const auto *content = list->property("contentItem").value<QQuickItem *>();
+        const qreal end = list->property("contentY").toReal() + list->height();
+        for (const QQuickItem *card : content->childItems()) {
+            if (!card->isVisible() || !card->objectName().startsWith(u"note-"_qs)) continue;
+            ++(card->y() >= end ? made.second : made.first);
+        }
+        return made;
+    };
+    // Read while the first frame's scene is taken over (see windowOpensOnWhatWasRead).
+    std::pair<int, int> atOpening{-1, -1};
+    bool seen = false;
+    std::atomic_bool recorded = false;
+    QObject::connect(
+        window, &QQuickWindow::afterSynchronizing, window,
+        [&] {
+            if (std::exchange(seen, true)) return;
+            atOpening = cards();
+            recorded = true;
+        },
+        Qt::DirectConnection);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY(recorded);
+    QVERIFY2(atOpening.first > 0, "no card in the first frame");
+    QCOMPARE(atOpening.second, 0);
+    QTRY_VERIFY(cards().second > 0);
 }
 
 // Hinting would change nothing drawn on the GPU and only cost time; a font made elsewhere that
@@ -547,8 +589,9 @@ void TestHomeView::cardsReadAsShown() {
     notes.append(makeNote(u"e"_qs, u"긴 문단"_qs, 40, words));
     App a(exportNotesJson(notes));
     QVERIFY(a.ready());
-    QTRY_VERIFY(a.find(u"note-c"_qs));
-    QTRY_VERIFY(a.find(u"note-e"_qs));
+    // The cards below the view are made after the first frame.
+    for (const char *id : {"note-a", "note-b", "note-c", "note-d", "note-e"})
+        QTRY_VERIFY2(a.find(QString::fromLatin1(id)), id);
     for (const auto &[id, body] : {std::pair(u"note-d"_qs, unbroken), std::pair(u"note-e"_qs, words)}) {
         const QString description = accessibleOf(a.find(id))->text(QAccessible::Description);
         const QString spoken = description.section(u'\n', 0, 0);

@@ -11,6 +11,9 @@ Item {
 
     required property NotesHomeState state
     property bool dialogOpen: false
+    // Whether the list makes the cards just out of view ahead of scrolling; the window turns it on
+    // once its first frame is on screen.
+    property bool cardsAhead: true
     readonly property bool searchAvailable: mainView.visible && !root.state.saving
 
     function focusSearch() {
@@ -194,6 +197,9 @@ Item {
                     // Cards that scroll or are searched out of view are kept and given the next
                     // note that comes into view, rather than made again (see NoteCard.pooled).
                     reuseItems: true
+                    // The cards just out of view are made ahead of scrolling only once the window's
+                    // first frame is out: that frame then waits for the cards it shows alone.
+                    cacheBuffer: root.cardsAhead ? 320 : 0
                     Accessible.role: Accessible.List
                     Accessible.name: "메모 목록"
                     // In the frame's right margin, clear of the cards' borders.
