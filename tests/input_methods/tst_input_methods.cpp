@@ -89,6 +89,7 @@ private:
     QPoint screenPointOf(QQuickItem *text, int position) const;
     bool drag(QPoint from, QPoint to, int button = 1);
     bool focusField(const QString &field);
+    static bool openingEnded(QQuickItem *item);
     bool loseWindowFocus();
     ui::NotesHomeState *state() const { return _app->home()->state(); }
 
@@ -150,8 +151,13 @@ bool TestInputMethods::focusField(const QString &field) {
     QTest::qWait(250);
     if (!clickOn(field) || !QTest::qWaitFor([&] { return find(field) && find(field)->hasActiveFocus(); }))
         return false;
-    // Places on the screen are final once a dialog's opening transition has ended.
-    const QQuickItem *popupItem = uitest::QmlHarness::popupItemOf(find(field));
+    return openingEnded(find(field));
+}
+
+// Places on the screen are final once the opening transition of the dialog around the item (if it
+// is in one) has ended.
+bool TestInputMethods::openingEnded(QQuickItem *item) {
+    const QQuickItem *popupItem = uitest::QmlHarness::popupItemOf(item);
     return !popupItem || QTest::qWaitFor([&] { return popupItem->parent()->property("opened").toBool(); });
 }
 
@@ -318,8 +324,8 @@ void TestInputMethods::middleClickPastesThePrimarySelection() {
     if (!QGuiApplication::clipboard()->supportsSelection()) QSKIP("no primary selection on this desktop");
     state()->menuSelected(ui::NotesHomeState::ExportNotes);
     QTRY_VERIFY(find(u"export-json"_qs) && find(u"export-json"_qs)->isVisible());
-    QTest::qWait(300);
     QQuickItem *exported = find(u"export-json"_qs);
+    QVERIFY(openingEnded(exported));
     QVERIFY(drag(screenPointOf(exported, 2), screenPointOf(exported, 30)));
     const QString selected = exported->property("selectedText").toString();
     QVERIFY(selected.size() >= 20);
@@ -329,8 +335,8 @@ void TestInputMethods::middleClickPastesThePrimarySelection() {
 
     state()->menuSelected(ui::NotesHomeState::ImportNotes);
     QTRY_VERIFY(find(u"import-json"_qs) && find(u"import-json"_qs)->isVisible());
-    QTest::qWait(300);
     QQuickItem *field = find(u"import-json"_qs);
+    QVERIFY(openingEnded(field));
     const QPoint centre = field->mapToGlobal(QPointF(field->width() / 2, field->height() / 2)).toPoint();
     QVERIFY(xdotool(
         {u"mousemove"_qs, QString::number(centre.x()), QString::number(centre.y()), u"click"_qs, u"2"_qs}));
