@@ -13,7 +13,6 @@ Item {
     // A TextInput, a TextEdit or the long-text view: they share the members used here but no type,
     // so the linter is told where they are used (qmllint disable type).
     required property Item target
-    readonly property alias menu: menu
 
     readonly property string cutLabel: "Cut"
     readonly property string copyLabel: "Copy"
@@ -23,13 +22,17 @@ Item {
 
     // Whether the text could be edited when the menu opened.
     property bool editable: false
+    // The menu, made the first time it opens: most texts never show it, and a window would
+    // otherwise make one for each of its fields.
+    property M3Menu menu: null
 
     // Opens the menu at (x, y) in the target's coordinates. The text keeps its selection while the
     // menu has the keyboard focus: text items keep it through a focus change to a popup.
     function openAt(x: real, y: real) {
         root.editable = !root.target.readOnly; // qmllint disable type
         root.target.forceActiveFocus(Qt.MouseFocusReason);
-        menu.popup(root.target, x, y);
+        if (!root.menu) root.menu = menuComponent.createObject(root) as M3Menu;
+        root.menu.popup(root.target, x, y);
     }
 
     // A layer over the text that takes the right button only. The handler cannot sit on the text
@@ -44,36 +47,39 @@ Item {
         onTapped: (eventPoint) => root.openAt(eventPoint.position.x, eventPoint.position.y)
     }
 
-    M3Menu {
-        id: menu
-        objectName: "text-menu"
-        title: root.menuTitle
+    Component {
+        id: menuComponent
 
-        M3MenuItem {
-            objectName: "text-cut"
-            text: root.cutLabel
-            visible: root.editable
-            enabled: root.editable && root.target.selectedText.length > 0 // qmllint disable type
-            onTriggered: root.target.cut() // qmllint disable type
-        }
-        M3MenuItem {
-            objectName: "text-copy"
-            text: root.copyLabel
-            enabled: root.target.selectedText.length > 0 // qmllint disable type
-            onTriggered: root.target.copy() // qmllint disable type
-        }
-        M3MenuItem {
-            objectName: "text-paste"
-            text: root.pasteLabel
-            visible: root.editable
-            enabled: root.editable && root.target.canPaste // qmllint disable type
-            onTriggered: root.target.paste() // qmllint disable type
-        }
-        M3MenuItem {
-            objectName: "text-select-all"
-            text: root.selectAllLabel
-            enabled: root.target.length > 0 // qmllint disable type
-            onTriggered: root.target.selectAll() // qmllint disable type
+        M3Menu {
+            objectName: "text-menu"
+            title: root.menuTitle
+
+            M3MenuItem {
+                objectName: "text-cut"
+                text: root.cutLabel
+                visible: root.editable
+                enabled: root.editable && root.target.selectedText.length > 0 // qmllint disable type
+                onTriggered: root.target.cut() // qmllint disable type
+            }
+            M3MenuItem {
+                objectName: "text-copy"
+                text: root.copyLabel
+                enabled: root.target.selectedText.length > 0 // qmllint disable type
+                onTriggered: root.target.copy() // qmllint disable type
+            }
+            M3MenuItem {
+                objectName: "text-paste"
+                text: root.pasteLabel
+                visible: root.editable
+                enabled: root.editable && root.target.canPaste // qmllint disable type
+                onTriggered: root.target.paste() // qmllint disable type
+            }
+            M3MenuItem {
+                objectName: "text-select-all"
+                text: root.selectAllLabel
+                enabled: root.target.length > 0 // qmllint disable type
+                onTriggered: root.target.selectAll() // qmllint disable type
+            }
         }
     }
 }

@@ -7,6 +7,13 @@ Rectangle {
     id: root
 
     required property NotesHomeState state
+    // The menu, made the first time it opens: the window starts without it.
+    property M3Menu madeMenu: null
+
+    function menu(): M3Menu {
+        if (!root.madeMenu) root.madeMenu = menuComponent.createObject(menuButton) as M3Menu;
+        return root.madeMenu;
+    }
 
     implicitHeight: 64
     color: Theme.background
@@ -35,11 +42,19 @@ Rectangle {
         // A press from the keyboard opens the menu on its first item, so that the arrow keys and a
         // screen reader start there. A click leaves the focus where it was (the button takes none
         // from the mouse), so the button has it only when the keyboard brought it there.
-        onClicked: menuButton.activeFocus ? menu.openFromKeyboard() : menu.open()
+        onClicked: {
+            const menu = root.menu();
+            if (menuButton.activeFocus) menu.openFromKeyboard();
+            else menu.open();
+        }
+    }
+
+    Component {
+        id: menuComponent
 
         M3Menu {
-            id: menu
             title: menuButton.toolTip
+            parent: menuButton
             y: menuButton.height
             x: menuButton.width - width
 
