@@ -103,6 +103,30 @@ bool reaches(QAccessibleInterface *node, QAccessible::Role role, const QString &
     return false;
 }
 
+// Shows the window and runs `record` once, while its first frame's scene is taken over, when the
+// items stand still (on the render thread, if there is one, while this thread waits); true once it
+// has run.
+bool recordFirstFrame(QQuickWindow *window, std::function<void()> record) {
+    // `seen` is touched on the render thread only; `recorded` hands the record over once written.
+    struct FirstFrame {
+        bool seen = false;
+        std::atomic_bool recorded = false;
+    };
+    const auto first = std::make_shared<FirstFrame>();
+    const QMetaObject::Connection connection = QObject::connect(
+        window, &QQuickWindow::afterSynchronizing, window,
+        [first, record = std::move(record)] {
+            if (std::exchange(first->seen, true)) return;
+            record();
+            first->recorded = true;
+        },
+        Qt::DirectConnection);
+    const bool done =
+        QTest::qWaitForWindowExposed(window) && QTest::qWaitFor([&] { return first->recorded.load(); });
+    QObject::disconnect(connection);
+    return done;
+}
+
 // Notes with one title each, the first the newest.
 NoteList numberedNotes(int count) {
     NoteList list;
@@ -191,27 +215,16 @@ void TestHomeView::windowOpensOnWhatWasRead() {
     QQuickWindow *window = app->window();
     QVERIFY(window);
     QVERIFY(!window->isVisible());
-    // What the window's first frame holds: read while that frame's scene is taken over, when the
-    // items stand still (on the render thread, if there is one, while this thread waits).
-    // `seen` is touched on that thread only; `recorded` hands the record over once it is written.
+    // What the window's first frame holds.
     QStringList shownAtOpening;
     bool loadingAtOpening = true;
-    bool seen = false;
-    std::atomic_bool recorded = false;
-    QObject::connect(
-        window, &QQuickWindow::afterSynchronizing, window,
-        [&] {
-            if (std::exchange(seen, true)) return;
-            loadingAtOpening = app->home()->state()->loading();
-            for (const QString &name : {u"loading"_qs, u"main-view"_qs, u"load-error"_qs, item}) {
-                const QQuickItem *found = uitest::QmlHarness::findIn(window, name);
-                if (found && found->isVisible()) shownAtOpening.append(name);
-            }
-            recorded = true;
-        },
-        Qt::DirectConnection);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QTRY_VERIFY(recorded);
+    QVERIFY(recordFirstFrame(window, [&] {
+        loadingAtOpening = app->home()->state()->loading();
+        for (const QString &name : {u"loading"_qs, u"main-view"_qs, u"load-error"_qs, item}) {
+            const QQuickItem *found = uitest::QmlHarness::findIn(window, name);
+            if (found && found->isVisible()) shownAtOpening.append(name);
+        }
+    }));
     QVERIFY(!loadingAtOpening);
     QCOMPARE(shownAtOpening, (QStringList{view, item}));
 }
@@ -238,20 +251,8 @@ void TestHomeView::cardsOutOfViewFollowTheFirstFrame() {
         }
         return made;
     };
-    // Read while the first frame's scene is taken over (see windowOpensOnWhatWasRead).
     std::pair<int, int> atOpening{-1, -1};
-    bool seen = false;
-    std::atomic_bool recorded = false;
-    QObject::connect(
-        window, &QQuickWindow::afterSynchronizing, window,
-        [&] {
-            if (std::exchange(seen, true)) return;
-            atOpening = cards();
-            recorded = true;
-        },
-        Qt::DirectConnection);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QTRY_VERIFY(recorded);
+    QVERIFY(recordFirstFrame(window, [&] { atOpening = cards(); }));
     QVERIFY2(atOpening.first > 0, "no card in the first frame");
     QCOMPARE(atOpening.second, 0);
     QTRY_VERIFY(cards().second > 0);
