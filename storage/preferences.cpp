@@ -34,12 +34,6 @@ QFuture<ReadOutcome> readAllOnWorker(std::shared_ptr<SystemPreferences> backend)
     });
 }
 
-// What a reload read, and whether a string under the key asked for was found and prepared.
-struct PreparedRead {
-    QVariantHash values;
-    bool found = false;
-};
-
 } // namespace
 
 Preferences::Preferences(std::shared_ptr<SystemPreferences> backend, QVariantHash values)
@@ -102,24 +96,19 @@ QCoro::Task<bool> Preferences::freshStringPrepared(QString key,
     // The reload, issued now rather than once the instance is here. Its read still runs after
     // everything issued before this call, which is all a reload promises, and its values replace the
     // copy only below, on the UI thread, once obtaining and the read itself have succeeded.
-    const QFuture<detail::WorkerOutcome<PreparedRead>> read =
+    const QFuture<ReadOutcome> read =
         detail::runOnWorker([backend = std::move(backend), key, prepare = std::move(prepare)] {
-            PreparedRead result{backend->readAll(QString::fromUtf16(preferencesNamePrefix))};
-            const auto it = result.values.constFind(key);
+            QVariantHash values = backend->readAll(QString::fromUtf16(preferencesNamePrefix));
+            const auto it = values.constFind(key);
             // A value of another type is left to getString() below, which reports it.
-            if (it != result.values.constEnd() && it->typeId() == QMetaType::QString) {
-                prepare(it->toString());
-                result.found = true;
-            }
-            return result;
+            if (it != values.constEnd() && it->typeId() == QMetaType::QString) prepare(it->toString());
+            return values;
         });
     const std::shared_ptr<Preferences> instance = co_await obtain;
-    detail::WorkerOutcome<PreparedRead> outcome = co_await read;
-    PreparedRead reloaded = detail::takeValue(std::move(outcome));
-    instance->m_values = std::move(reloaded.values);
-    // Reports a value of another type under the key, as getString() does after a reload.
-    const std::optional<QString> value = instance->getString(key);
-    co_return value.has_value() && reloaded.found;
+    ReadOutcome outcome = co_await read;
+    instance->m_values = detail::takeValue(std::move(outcome));
+    // A string here is the one prepared above; a value of another type throws, as after a reload.
+    co_return instance->getString(key).has_value();
 }
 
 std::optional<QString> Preferences::getString(const QString &key) const {
