@@ -49,6 +49,8 @@
 #include <thread>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 enum Collection : int { Korean, Ascii, Unbroken, NoNotes };
@@ -162,8 +164,8 @@ struct HomeScreen {
         window = app->window();
         if (!window || !QTest::qWaitForWindowExposed(window)) return;
         if (!QTest::qWaitFor([this] { return !state()->loading(); }, 60000)) return;
-        list = find(u"note-list"_qs);
-        search = find(u"search-notes"_qs);
+        list = find(u"note-list"_s);
+        search = find(u"search-notes"_s);
         if (search) search->forceActiveFocus();
         settle(200);
     }
@@ -239,23 +241,23 @@ Typing typedThenErased(const QString &query) {
 // is committed by the key that ends the composition. Then Backspace, syllable by syllable.
 Typing composedKorean() {
     Typing typing;
-    typing.query = u"회의 자료"_qs;
+    typing.query = u"회의 자료"_s;
     typing.keys = {
-        composed({}, u"ㅎ"_qs),
-        composed({}, u"호"_qs),
-        composed({}, u"회"_qs),
-        composed(u"회"_qs, u"ㅇ"_qs),
-        composed({}, u"으"_qs),
-        composed({}, u"의"_qs),
+        composed({}, u"ㅎ"_s),
+        composed({}, u"호"_s),
+        composed({}, u"회"_s),
+        composed(u"회"_s, u"ㅇ"_s),
+        composed({}, u"으"_s),
+        composed({}, u"의"_s),
         [](const HomeScreen &screen) {
-            composed(u"의"_qs, {})(screen);
-            typed(u" "_qs)(screen);
+            composed(u"의"_s, {})(screen);
+            typed(u" "_s)(screen);
         },
-        composed({}, u"ㅈ"_qs),
-        composed({}, u"자"_qs),
-        composed({}, u"잘"_qs),
-        composed(u"자"_qs, u"료"_qs),
-        composed(u"료"_qs, {}),
+        composed({}, u"ㅈ"_s),
+        composed({}, u"자"_s),
+        composed({}, u"잘"_s),
+        composed(u"자"_s, u"료"_s),
+        composed(u"료"_s, {}),
     };
     typing.typedKeys = typing.keys.size();
     for (qsizetype i = 0; i < typing.query.size(); ++i)
@@ -270,11 +272,11 @@ Typing typingOf(int query) {
     case KoreanComposed:
         return composedKorean();
     case MeetingNotes:
-        return typedThenErased(u"meeting notes"_qs);
+        return typedThenErased(u"meeting notes"_s);
     case LatinVersion:
-        return typedThenErased(u"qt v2.1"_qs);
+        return typedThenErased(u"qt v2.1"_s);
     default:
-        return typedThenErased(u"qwert"_qs);
+        return typedThenErased(u"qwert"_s);
     }
 }
 
@@ -435,7 +437,7 @@ void scrollPlainList(benchmark::State &state) {
     QQmlComponent component(&harness.engine());
     component.setData(plainListSource, QUrl());
     std::unique_ptr<QQuickItem> list(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
-        {{u"model"_qs, QVariant::fromValue(screen.state()->visibleNotes())}})));
+        {{u"model"_s, QVariant::fromValue(screen.state()->visibleNotes())}})));
     if (!list) {
         state.SkipWithError(qPrintable(component.errorString()));
         return;
@@ -483,7 +485,7 @@ void openExport(benchmark::State &state) {
         const double ms = msToFrame(
             screen.window, [&] { screen.state()->menuSelected(ui::NotesHomeState::ExportNotes); },
             [&] {
-                if (!field) field = screen.find(u"export-json"_qs);
+                if (!field) field = screen.find(u"export-json"_s);
                 return field && field->isVisible() && field->property("length").toInt() == length;
             });
         QPointer<QObject> popup = exportPopup(screen.window);
@@ -571,7 +573,7 @@ void plainTextEditAtCreation(benchmark::State &state) {
         std::unique_ptr<QQuickItem> view;
         const double ms = msToFrame(harness.window(), [&] {
             view.reset(
-                qobject_cast<QQuickItem *>(component.createWithInitialProperties({{u"text"_qs, document}})));
+                qobject_cast<QQuickItem *>(component.createWithInitialProperties({{u"text"_s, document}})));
             if (view) view->setParentItem(harness.window()->contentItem());
         });
         if (!view) {

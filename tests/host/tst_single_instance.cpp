@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The id of a process that has ended and been reaped.
@@ -59,7 +61,7 @@ void TestSingleInstance::secondStartHandsOver() {
     // The socket is the user's only.
     const QFile::Permissions others =
         QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
-    QCOMPARE(QFile::permissions(folder.filePath(u"quillmere.socket"_qs)) & others, QFile::Permissions());
+    QCOMPARE(QFile::permissions(folder.filePath(u"quillmere.socket"_s)) & others, QFile::Permissions());
 }
 
 void TestSingleInstance::leftoversOfAKilledProcess_data() {
@@ -76,12 +78,12 @@ void TestSingleInstance::leftoversOfAKilledProcess() {
     QFETCH(bool, socket);
     QTemporaryDir folder;
     if (lock) {
-        QFile file(folder.filePath(u"quillmere.lock"_qs));
+        QFile file(folder.filePath(u"quillmere.lock"_s));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray::number(goneProcess()) + "\nquillmere\n" +
                    QSysInfo::machineHostName().toUtf8() + "\n");
     }
-    if (socket) QVERIFY(leaveSocketFile(folder.filePath(u"quillmere.socket"_qs)));
+    if (socket) QVERIFY(leaveSocketFile(folder.filePath(u"quillmere.socket"_s)));
 
     SingleInstance next(folder.path());
     QCOMPARE(next.claim(), SingleInstance::Outcome::First);

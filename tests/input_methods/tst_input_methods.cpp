@@ -21,6 +21,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using fixtures::makeNote;
 using testsupport::FakeNoteStore;
 
@@ -31,7 +33,7 @@ const QString longTitle = QString(u'a').repeated(199);
 // Runs xdotool and lets the app handle events while it does.
 bool xdotool(const QStringList &arguments) {
     QProcess process;
-    process.start(u"xdotool"_qs, arguments);
+    process.start(u"xdotool"_s, arguments);
     if (!process.waitForStarted(5000)) return false;
     QDeadlineTimer deadline(10000);
     while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
@@ -82,7 +84,7 @@ private:
     }
     QString textOf(const QString &identifier) const {
         const QQuickItem *item = find(identifier);
-        return item ? item->property("text").toString() : u"<none>"_qs;
+        return item ? item->property("text").toString() : u"<none>"_s;
     }
     bool clickOn(const QString &identifier);
     // Where position `position` of a text item is on the screen, halfway down its line.
@@ -101,7 +103,7 @@ private:
 void TestInputMethods::initTestCase() {
     QVERIFY2(!qEnvironmentVariableIsEmpty("QT_IM_MODULE"), "run through tools/desktop-session.sh");
     _store->setDocument(notes::exportNotesJson(
-        {makeNote(u"spelling"_qs, u"한글 맞춤법"_qs, 20), makeNote(u"long"_qs, longTitle, 10)}));
+        {makeNote(u"spelling"_s, u"한글 맞춤법"_s, 20), makeNote(u"long"_s, longTitle, 10)}));
     _app = ui::NotesApp::start(_store, std::make_shared<testsupport::RecordingClipboard>());
     _window = _app->window();
     QVERIFY(_window);
@@ -110,17 +112,17 @@ void TestInputMethods::initTestCase() {
     _window->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(_window));
     QTRY_VERIFY(!state()->loading());
-    QTRY_VERIFY(find(u"note-spelling"_qs));
+    QTRY_VERIFY(find(u"note-spelling"_s));
 }
 
 // Back to the home screen with an empty search, whatever the row left open.
 void TestInputMethods::cleanup() {
-    const QQuickItem *menuItem = find(u"menu-import"_qs);
-    if (menuItem && menuItem->isVisible()) xdotool({u"key"_qs, u"Escape"_qs});
-    for (const QString &cancel : {u"cancel-note"_qs, u"cancel-import"_qs}) {
+    const QQuickItem *menuItem = find(u"menu-import"_s);
+    if (menuItem && menuItem->isVisible()) xdotool({u"key"_s, u"Escape"_s});
+    for (const QString &cancel : {u"cancel-note"_s, u"cancel-import"_s}) {
         if (QQuickItem *button = find(cancel)) QMetaObject::invokeMethod(button, "clicked");
     }
-    QTRY_VERIFY(!find(u"note-title"_qs) && !find(u"import-json"_qs));
+    QTRY_VERIFY(!find(u"note-title"_s) && !find(u"import-json"_s));
     QTRY_VERIFY(!menuItem || !menuItem->isVisible());
     QTRY_VERIFY(!state()->saving());
     state()->setQuery(QString());
@@ -139,7 +141,7 @@ bool TestInputMethods::clickOn(const QString &identifier) {
     QTest::qWait(250);
     const QPoint centre = item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     return xdotool(
-        {u"mousemove"_qs, QString::number(centre.x()), QString::number(centre.y()), u"click"_qs, u"1"_qs});
+        {u"mousemove"_s, QString::number(centre.x()), QString::number(centre.y()), u"click"_s, u"1"_s});
 }
 
 // Opens the place where a field lives and gives it the focus.
@@ -183,49 +185,49 @@ void TestInputMethods::composition_data() {
     QTest::addColumn<QString>("expected"); // what the field holds afterwards
     QTest::addColumn<QString>("other");    // another field and what it must hold: "id=text"
 
-    QTest::newRow("search, Tab") << u"search-notes"_qs << u"new"_qs << u"gksrmf"_qs << u"Tab"_qs << u"한글"_qs
+    QTest::newRow("search, Tab") << u"search-notes"_s << u"new"_s << u"gksrmf"_s << u"Tab"_s << u"한글"_s
                                  << QString();
-    QTest::newRow("search, Enter") << u"search-notes"_qs << u"new"_qs << u"gksrmf"_qs << u"Return"_qs
-                                   << u"한글"_qs << QString();
+    QTest::newRow("search, Enter") << u"search-notes"_s << u"new"_s << u"gksrmf"_s << u"Return"_s << u"한글"_s
+                                   << QString();
     QTest::newRow("search, click on a card")
-        << u"search-notes"_qs << u"new"_qs << u"gksrmf"_qs << u"click:note-spelling"_qs << u"한글"_qs
-        << u"note-title=한글 맞춤법"_qs;
+        << u"search-notes"_s << u"new"_s << u"gksrmf"_s << u"click:note-spelling"_s << u"한글"_s
+        << u"note-title=한글 맞춤법"_s;
     QTest::newRow("search, click on the menu")
-        << u"search-notes"_qs << u"new"_qs << u"gksrmf"_qs << u"click:app-menu"_qs << u"한글"_qs << QString();
+        << u"search-notes"_s << u"new"_s << u"gksrmf"_s << u"click:app-menu"_s << u"한글"_s << QString();
     QTest::newRow("search, window loses the focus")
-        << u"search-notes"_qs << u"new"_qs << u"dkssud"_qs << u"window"_qs << u"안녕"_qs << QString();
-    QTest::newRow("title, click into the link") << u"note-title"_qs << u"new"_qs << u"gksrmf"_qs
-                                                << u"click:note-url"_qs << u"한글"_qs << u"note-url="_qs;
-    QTest::newRow("title, Tab") << u"note-title"_qs << u"new"_qs << u"dkssudgktpdy"_qs << u"Tab"_qs
-                                << u"안녕하세요"_qs << u"note-body="_qs;
-    QTest::newRow("title, save") << u"note-title"_qs << u"new"_qs << u"gksrmf"_qs << u"click:save-note"_qs
-                                 << u"한글"_qs << u"saved=한글"_qs;
-    QTest::newRow("title, past the limit") << u"note-title"_qs << u"long"_qs << u"gksrmf"_qs << u"Tab"_qs
-                                           << longTitle + u"한"_qs << u"note-body="_qs;
-    QTest::newRow("body, Backspace then Tab") << u"note-body"_qs << u"new"_qs << u"gksrmf"_qs
-                                              << u"BackSpace Tab"_qs << u"한그"_qs << u"note-url="_qs;
-    QTest::newRow("body, click into the title") << u"note-body"_qs << u"new"_qs << u"gksrmf"_qs
-                                                << u"click:note-title"_qs << u"한글"_qs << u"note-title="_qs;
+        << u"search-notes"_s << u"new"_s << u"dkssud"_s << u"window"_s << u"안녕"_s << QString();
+    QTest::newRow("title, click into the link")
+        << u"note-title"_s << u"new"_s << u"gksrmf"_s << u"click:note-url"_s << u"한글"_s << u"note-url="_s;
+    QTest::newRow("title, Tab") << u"note-title"_s << u"new"_s << u"dkssudgktpdy"_s << u"Tab"_s
+                                << u"안녕하세요"_s << u"note-body="_s;
+    QTest::newRow("title, save") << u"note-title"_s << u"new"_s << u"gksrmf"_s << u"click:save-note"_s
+                                 << u"한글"_s << u"saved=한글"_s;
+    QTest::newRow("title, past the limit")
+        << u"note-title"_s << u"long"_s << u"gksrmf"_s << u"Tab"_s << longTitle + u"한"_s << u"note-body="_s;
+    QTest::newRow("body, Backspace then Tab")
+        << u"note-body"_s << u"new"_s << u"gksrmf"_s << u"BackSpace Tab"_s << u"한그"_s << u"note-url="_s;
+    QTest::newRow("body, click into the title") << u"note-body"_s << u"new"_s << u"gksrmf"_s
+                                                << u"click:note-title"_s << u"한글"_s << u"note-title="_s;
     QTest::newRow("body, window loses the focus")
-        << u"note-body"_qs << u"new"_qs << u"gksrmf"_qs << u"window"_qs << u"한글"_qs << QString();
-    QTest::newRow("link, Enter") << u"note-url"_qs << u"new"_qs << u"gksrmf"_qs << u"Return"_qs << u"한글"_qs
-                                 << u"note-title="_qs;
-    QTest::newRow("link, cancel") << u"note-url"_qs << u"new"_qs << u"gksrmf"_qs << u"click:cancel-note"_qs
-                                  << u"한글"_qs << u"search-notes="_qs;
-    QTest::newRow("body, Back closes the dialog") << u"note-body"_qs << u"new"_qs << u"gksrmf"_qs
-                                                  << u"XF86Back"_qs << u"한글"_qs << u"search-notes="_qs;
-    QTest::newRow("import, the import button") << u"import-json"_qs << u"new"_qs << u"gksrmf"_qs
-                                               << u"click:confirm-import"_qs << u"한글"_qs << QString();
-    QTest::newRow("import, Tab") << u"import-json"_qs << u"new"_qs << u"gksrmf"_qs << u"Tab"_qs << u"한글"_qs
+        << u"note-body"_s << u"new"_s << u"gksrmf"_s << u"window"_s << u"한글"_s << QString();
+    QTest::newRow("link, Enter") << u"note-url"_s << u"new"_s << u"gksrmf"_s << u"Return"_s << u"한글"_s
+                                 << u"note-title="_s;
+    QTest::newRow("link, cancel") << u"note-url"_s << u"new"_s << u"gksrmf"_s << u"click:cancel-note"_s
+                                  << u"한글"_s << u"search-notes="_s;
+    QTest::newRow("body, Back closes the dialog")
+        << u"note-body"_s << u"new"_s << u"gksrmf"_s << u"XF86Back"_s << u"한글"_s << u"search-notes="_s;
+    QTest::newRow("import, the import button")
+        << u"import-json"_s << u"new"_s << u"gksrmf"_s << u"click:confirm-import"_s << u"한글"_s << QString();
+    QTest::newRow("import, Tab") << u"import-json"_s << u"new"_s << u"gksrmf"_s << u"Tab"_s << u"한글"_s
                                  << QString();
     // Three Backspaces take the composed syllable apart; the fourth reaches the field and takes
     // back the committed one.
     QTest::newRow("import, Backspace over a committed syllable")
-        << u"import-json"_qs << u"new"_qs << u"gksrmf"_qs << u"BackSpace BackSpace BackSpace BackSpace Tab"_qs
+        << u"import-json"_s << u"new"_s << u"gksrmf"_s << u"BackSpace BackSpace BackSpace BackSpace Tab"_s
         << QString() << QString();
     // Last: the IBus Hangul engine switches to Latin letters on Escape.
-    QTest::newRow("link, Escape") << u"note-url"_qs << u"new"_qs << u"gksrmf"_qs << u"Escape"_qs << u"한글"_qs
-                                  << u"note-title="_qs;
+    QTest::newRow("link, Escape") << u"note-url"_s << u"new"_s << u"gksrmf"_s << u"Escape"_s << u"한글"_s
+                                  << u"note-title="_s;
 }
 
 void TestInputMethods::composition() {
@@ -238,18 +240,18 @@ void TestInputMethods::composition() {
 
     if (start != u"new") state()->editNote(start);
     QVERIFY(focusField(field));
-    if (start != u"new") QVERIFY(xdotool({u"key"_qs, u"End"_qs}));
+    if (start != u"new") QVERIFY(xdotool({u"key"_s, u"End"_s}));
     QQuickItem *input = find(field);
     TextRecorder recorder;
     recorder.watch(input);
     const QString before = recorder.last;
     const int savesBefore = _store->saves();
 
-    QVERIFY(xdotool({u"type"_qs, u"--delay"_qs, u"60"_qs, keys}));
+    QVERIFY(xdotool({u"type"_s, u"--delay"_s, u"60"_s, keys}));
     // The last syllable is still being composed when the ending comes.
     QTRY_VERIFY2(
         !input->property("preeditText").toString().isEmpty(),
-        qPrintable(u"no composition under way; the field holds "_qs + input->property("text").toString()));
+        qPrintable(u"no composition under way; the field holds "_s + input->property("text").toString()));
 
     // The list follows what the search field shows, the syllable being composed included.
     if (field == u"search-notes") QTRY_COMPARE(state()->query(), expected);
@@ -260,7 +262,7 @@ void TestInputMethods::composition() {
         QVERIFY(loseWindowFocus());
     } else {
         for (const QString &key : ending.split(u' '))
-            QVERIFY(xdotool({u"key"_qs, key}));
+            QVERIFY(xdotool({u"key"_s, key}));
     }
     // Whatever the input method sends late arrives within this time.
     QTest::qWait(400);
@@ -290,32 +292,32 @@ QPoint TestInputMethods::screenPointOf(QQuickItem *text, int position) const {
 
 bool TestInputMethods::drag(QPoint from, QPoint to, int button) {
     const QString b = QString::number(button);
-    return xdotool({u"mousemove"_qs, QString::number(from.x()), QString::number(from.y()), u"mousedown"_qs, b,
-                    u"mousemove"_qs, QString::number((from.x() + to.x()) / 2), QString::number(to.y()),
-                    u"mousemove"_qs, QString::number(to.x()), QString::number(to.y()), u"mouseup"_qs, b});
+    return xdotool({u"mousemove"_s, QString::number(from.x()), QString::number(from.y()), u"mousedown"_s, b,
+                    u"mousemove"_s, QString::number((from.x() + to.x()) / 2), QString::number(to.y()),
+                    u"mousemove"_s, QString::number(to.x()), QString::number(to.y()), u"mouseup"_s, b});
 }
 
 // A syllable being composed when the user selects text with the mouse is committed where it was
 // typed, before the selection is made; the input method's flush on Ctrl then has nothing left to
 // put over the selection, and Ctrl+C copies what was selected.
 void TestInputMethods::mouseSelectionWhileComposing() {
-    QVERIFY(focusField(u"import-json"_qs));
-    QQuickItem *field = find(u"import-json"_qs);
-    const QString before = u"alpha beta gamma\n"_qs;
+    QVERIFY(focusField(u"import-json"_s));
+    QQuickItem *field = find(u"import-json"_s);
+    const QString before = u"alpha beta gamma\n"_s;
     field->setProperty("text", before);
-    QVERIFY(xdotool({u"key"_qs, u"ctrl+End"_qs}));
+    QVERIFY(xdotool({u"key"_s, u"ctrl+End"_s}));
     QTRY_COMPARE(field->property("cursorPosition").toInt(), int(before.size()));
-    QVERIFY(xdotool({u"type"_qs, u"--delay"_qs, u"60"_qs, u"dkssud"_qs}));
+    QVERIFY(xdotool({u"type"_s, u"--delay"_s, u"60"_s, u"dkssud"_s}));
     QTRY_VERIFY(!field->property("preeditText").toString().isEmpty());
 
     QVERIFY(drag(screenPointOf(field, 0), screenPointOf(field, 10)));
-    QVERIFY(xdotool({u"key"_qs, u"ctrl+c"_qs}));
+    QVERIFY(xdotool({u"key"_s, u"ctrl+c"_s}));
     QTest::qWait(400);
 
-    QCOMPARE(field->property("text").toString(), before + u"안녕"_qs);
+    QCOMPARE(field->property("text").toString(), before + u"안녕"_s);
     QCOMPARE(field->property("preeditText").toString(), QString());
-    QCOMPARE(field->property("selectedText").toString(), u"alpha beta"_qs);
-    QTRY_COMPARE(QGuiApplication::clipboard()->text(), u"alpha beta"_qs);
+    QCOMPARE(field->property("selectedText").toString(), u"alpha beta"_s);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), u"alpha beta"_s);
 }
 
 // Text selected with the mouse in the export dialog goes into the import field with a middle
@@ -323,23 +325,23 @@ void TestInputMethods::mouseSelectionWhileComposing() {
 void TestInputMethods::middleClickPastesThePrimarySelection() {
     if (!QGuiApplication::clipboard()->supportsSelection()) QSKIP("no primary selection on this desktop");
     state()->menuSelected(ui::NotesHomeState::ExportNotes);
-    QTRY_VERIFY(find(u"export-json"_qs) && find(u"export-json"_qs)->isVisible());
-    QQuickItem *exported = find(u"export-json"_qs);
+    QTRY_VERIFY(find(u"export-json"_s) && find(u"export-json"_s)->isVisible());
+    QQuickItem *exported = find(u"export-json"_s);
     QVERIFY(openingEnded(exported));
     QVERIFY(drag(screenPointOf(exported, 2), screenPointOf(exported, 30)));
     const QString selected = exported->property("selectedText").toString();
     QVERIFY(selected.size() >= 20);
     QTRY_COMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection), selected);
-    QVERIFY(xdotool({u"key"_qs, u"Escape"_qs}));
-    QTRY_VERIFY(!find(u"export-json"_qs));
+    QVERIFY(xdotool({u"key"_s, u"Escape"_s}));
+    QTRY_VERIFY(!find(u"export-json"_s));
 
     state()->menuSelected(ui::NotesHomeState::ImportNotes);
-    QTRY_VERIFY(find(u"import-json"_qs) && find(u"import-json"_qs)->isVisible());
-    QQuickItem *field = find(u"import-json"_qs);
+    QTRY_VERIFY(find(u"import-json"_s) && find(u"import-json"_s)->isVisible());
+    QQuickItem *field = find(u"import-json"_s);
     QVERIFY(openingEnded(field));
     const QPoint centre = field->mapToGlobal(QPointF(field->width() / 2, field->height() / 2)).toPoint();
     QVERIFY(xdotool(
-        {u"mousemove"_qs, QString::number(centre.x()), QString::number(centre.y()), u"click"_qs, u"2"_qs}));
+        {u"mousemove"_s, QString::number(centre.x()), QString::number(centre.y()), u"click"_s, u"2"_s}));
     QTRY_COMPARE(field->property("text").toString(), selected);
 }
 

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace notes;
 using testsupport::msg;
 using testsupport::validationMessage;
@@ -113,30 +115,30 @@ void TestJsonReader::syntax_data() {
     };
     for (const auto &[value, valid] : rows)
         QTest::newRow(value) << QString::fromUtf8(value) << valid;
-    QTest::newRow("NUL in string") << u"\"a"_qs + QChar(0) + u"b\""_qs << false;
-    QTest::newRow("NUL after value") << u"1"_qs + QChar(0) << false;
-    QTest::newRow("byte order mark") << u"\ufeff{}"_qs << false;
-    QTest::newRow("non-breaking space as white space") << u"\u00a0{}"_qs << false;
-    QTest::newRow("form feed as white space") << u"\f{}"_qs << false;
-    QTest::newRow("Hangul in string") << u"\"한글\""_qs << true;
-    QTest::newRow("lone surrogate in string") << u"\""_qs + QChar(0xDC00) + u"\""_qs << true;
+    QTest::newRow("NUL in string") << u"\"a"_s + QChar(0) + u"b\""_s << false;
+    QTest::newRow("NUL after value") << u"1"_s + QChar(0) << false;
+    QTest::newRow("byte order mark") << u"\ufeff{}"_s << false;
+    QTest::newRow("non-breaking space as white space") << u"\u00a0{}"_s << false;
+    QTest::newRow("form feed as white space") << u"\f{}"_s << false;
+    QTest::newRow("Hangul in string") << u"\"한글\""_s << true;
+    QTest::newRow("lone surrogate in string") << u"\""_s + QChar(0xDC00) + u"\""_s << true;
     QTest::newRow("lone surrogate outside string") << QString(QChar(0xD800)) << false;
-    QTest::newRow("fullwidth digit") << u"１"_qs << false;
+    QTest::newRow("fullwidth digit") << u"１"_s << false;
 }
 
 void TestJsonReader::syntax() {
     QFETCH(QString, value);
     QFETCH(bool, valid);
     QCOMPARE(readsAsJson(value), valid);
-    QCOMPARE(readsAsJson(u"{\"x\":"_qs + value + u",\"schemaVersion\":1,\"notes\":[]}"_qs), valid);
-    QCOMPARE(readsAsJson(u"{\"schemaVersion\":"_qs + value + u",\"notes\":[]}"_qs), valid);
-    QCOMPARE(readsAsJson(u"{\"schemaVersion\":1,\"notes\":"_qs + value + u"}"_qs), valid);
-    QCOMPARE(readsAsJson(u"{\"schemaVersion\":1,\"notes\":[{\"id\":"_qs + value + u",\"q\":"_qs + value +
-                         u"}]}"_qs),
-             valid);
+    QCOMPARE(readsAsJson(u"{\"x\":"_s + value + u",\"schemaVersion\":1,\"notes\":[]}"_s), valid);
+    QCOMPARE(readsAsJson(u"{\"schemaVersion\":"_s + value + u",\"notes\":[]}"_s), valid);
+    QCOMPARE(readsAsJson(u"{\"schemaVersion\":1,\"notes\":"_s + value + u"}"_s), valid);
+    QCOMPARE(
+        readsAsJson(u"{\"schemaVersion\":1,\"notes\":[{\"id\":"_s + value + u",\"q\":"_s + value + u"}]}"_s),
+        valid);
     if (!value.isEmpty()) { // "[" + "" + "]" is an empty array, not an array of nothing
-        QCOMPARE(readsAsJson(u"{\"schemaVersion\":1,\"notes\":["_qs + value + u"]}"_qs), valid);
-        QCOMPARE(readsAsJson(u"[[[[{\"a\":["_qs + value + u"]}]]]]"_qs), valid);
+        QCOMPARE(readsAsJson(u"{\"schemaVersion\":1,\"notes\":["_s + value + u"]}"_s), valid);
+        QCOMPARE(readsAsJson(u"[[[[{\"a\":["_s + value + u"]}]]]]"_s), valid);
     }
     // Through the document reader: valid JSON never gets the invalid-JSON message.
     const QString message = validationMessage([&] { (void)parseNotesJson(value); });
@@ -150,13 +152,13 @@ void TestJsonReader::deepNestingNeitherCrashesNorRecurses_data() {
     QTest::newRow("million arrays") << QString(depth, u'[') + QString(depth, u']') << true;
     QTest::newRow("million arrays, one unclosed") << QString(depth, u'[') + QString(depth - 1, u']') << false;
     QTest::newRow("two million opening brackets") << QString(2 * depth, u'[') << false;
-    QTest::newRow("nested objects") << QString(u"{\"a\":"_qs).repeated(300'000) + u"1"_qs +
+    QTest::newRow("nested objects") << QString(u"{\"a\":"_s).repeated(300'000) + u"1"_s +
                                            QString(300'000, u'}')
                                     << true;
-    QTest::newRow("nested in a note") << u"{\"schemaVersion\":1,\"notes\":[{\"x\":"_qs +
-                                             QString(depth, u'[') + QString(depth, u']') + u"}]}"_qs
+    QTest::newRow("nested in a note") << u"{\"schemaVersion\":1,\"notes\":[{\"x\":"_s + QString(depth, u'[') +
+                                             QString(depth, u']') + u"}]}"_s
                                       << true;
-    QTest::newRow("mismatched close") << QString(1000, u'[') + u"}"_qs + QString(999, u']') << false;
+    QTest::newRow("mismatched close") << QString(1000, u'[') + u"}"_s + QString(999, u']') << false;
 }
 
 void TestJsonReader::deepNestingNeitherCrashesNorRecurses() {
@@ -168,21 +170,21 @@ void TestJsonReader::deepNestingNeitherCrashesNorRecurses() {
 void TestJsonReader::escapesDecode_data() {
     QTest::addColumn<QString>("json");
     QTest::addColumn<QString>("decoded");
-    QTest::newRow("short escapes") << u"\\\"\\\\\\/\\b\\f\\n\\r\\t"_qs << u"\"\\/\b\f\n\r\t"_qs;
-    QTest::newRow("unicode, both cases") << u"\\u00E9\\uac00"_qs << u"é가"_qs;
-    QTest::newRow("escaped pair") << u"\\ud83d\\ude00"_qs << u"😀"_qs;
-    QTest::newRow("lone lead") << u"a\\ud800b"_qs << u"a"_qs + QChar(0xD800) + u"b"_qs;
-    QTest::newRow("lone trail") << u"\\udc00"_qs << QString(QChar(0xDC00));
-    QTest::newRow("escaped NUL") << u"\\u0000"_qs << QString(QChar(0));
+    QTest::newRow("short escapes") << u"\\\"\\\\\\/\\b\\f\\n\\r\\t"_s << u"\"\\/\b\f\n\r\t"_s;
+    QTest::newRow("unicode, both cases") << u"\\u00E9\\uac00"_s << u"é가"_s;
+    QTest::newRow("escaped pair") << u"\\ud83d\\ude00"_s << u"😀"_s;
+    QTest::newRow("lone lead") << u"a\\ud800b"_s << u"a"_s + QChar(0xD800) + u"b"_s;
+    QTest::newRow("lone trail") << u"\\udc00"_s << QString(QChar(0xDC00));
+    QTest::newRow("escaped NUL") << u"\\u0000"_s << QString(QChar(0));
     QTest::newRow("long plain run after an escape")
-        << u"\\n"_qs + QString(100, u'가') << u"\n"_qs + QString(100, u'가');
+        << u"\\n"_s + QString(100, u'가') << u"\n"_s + QString(100, u'가');
 }
 
 void TestJsonReader::escapesDecode() {
     QFETCH(QString, json);
     QFETCH(QString, decoded);
     const JsonValue root = readNotesDocumentJson(
-        u"{\"schemaVersion\":1,\"notes\":[{\"title\":\""_qs + json + u"\"}]}"_qs, maxNotes);
+        u"{\"schemaVersion\":1,\"notes\":[{\"title\":\""_s + json + u"\"}]}"_s, maxNotes);
     const JsonValue *title = root.member(u"notes")->elements().at(0).member(u"title");
     QVERIFY(title && title->isString());
     QCOMPARE(title->string(), decoded);
@@ -192,19 +194,19 @@ void TestJsonReader::integers_data() {
     QTest::addColumn<QString>("number");
     QTest::addColumn<bool>("isInteger");
     QTest::addColumn<qint64>("value");
-    QTest::newRow("1") << u"1"_qs << true << qint64(1);
-    QTest::newRow("-0") << u"-0"_qs << true << qint64(0);
-    QTest::newRow("1.0") << u"1.0"_qs << false << qint64(0);
-    QTest::newRow("1e0") << u"1e0"_qs << false << qint64(0);
-    QTest::newRow("10E-1") << u"10E-1"_qs << false << qint64(0);
-    QTest::newRow("beyond 64 bits") << u"18446744073709551617"_qs << false << qint64(0);
+    QTest::newRow("1") << u"1"_s << true << qint64(1);
+    QTest::newRow("-0") << u"-0"_s << true << qint64(0);
+    QTest::newRow("1.0") << u"1.0"_s << false << qint64(0);
+    QTest::newRow("1e0") << u"1e0"_s << false << qint64(0);
+    QTest::newRow("10E-1") << u"10E-1"_s << false << qint64(0);
+    QTest::newRow("beyond 64 bits") << u"18446744073709551617"_s << false << qint64(0);
 }
 
 void TestJsonReader::integers() {
     QFETCH(QString, number);
     QFETCH(bool, isInteger);
     QFETCH(qint64, value);
-    const JsonValue root = readNotesDocumentJson(u"{\"schemaVersion\":"_qs + number + u"}"_qs, maxNotes);
+    const JsonValue root = readNotesDocumentJson(u"{\"schemaVersion\":"_s + number + u"}"_s, maxNotes);
     const JsonValue *version = root.member(u"schemaVersion");
     QVERIFY(version && version->type() == JsonType::Number);
     QCOMPARE(version->integer().has_value(), isInteger);

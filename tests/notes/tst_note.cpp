@@ -6,6 +6,8 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 using namespace notes;
 using fixtures::jan2024;
 using testsupport::at;
@@ -41,69 +43,68 @@ void TestNote::construction_data() {
 
     const QString t200(200, u'가');
     const std::optional<QString> none;
-    QTest::newRow("id trimmed") << u"  abc  "_qs << u"t"_qs << QString() << none << QString() << u"abc"_qs
-                                << u"t"_qs << none;
-    QTest::newRow("id only spaces") << u" \t "_qs << u"t"_qs << QString() << none
+    QTest::newRow("id trimmed") << u"  abc  "_s << u"t"_s << QString() << none << QString() << u"abc"_s
+                                << u"t"_s << none;
+    QTest::newRow("id only spaces") << u" \t "_s << u"t"_s << QString() << none
                                     << msg(messages::idEmptyOrTooLong) << QString() << QString() << none;
-    QTest::newRow("id empty") << QString() << u"t"_qs << QString() << none << msg(messages::idEmptyOrTooLong)
+    QTest::newRow("id empty") << QString() << u"t"_s << QString() << none << msg(messages::idEmptyOrTooLong)
                               << QString() << QString() << none;
-    QTest::newRow("id 200") << QString(200, u'i') << u"t"_qs << QString() << none << QString()
-                            << QString(200, u'i') << u"t"_qs << none;
-    QTest::newRow("id 201") << QString(201, u'i') << u"t"_qs << QString() << none
+    QTest::newRow("id 200") << QString(200, u'i') << u"t"_s << QString() << none << QString()
+                            << QString(200, u'i') << u"t"_s << none;
+    QTest::newRow("id 201") << QString(201, u'i') << u"t"_s << QString() << none
                             << msg(messages::idEmptyOrTooLong) << QString() << QString() << none;
     QTest::newRow("id 200 with spaces around")
-        << u" "_qs + QString(200, u'i') + u"\u3000"_qs << u"t"_qs << QString() << none << QString()
-        << QString(200, u'i') << u"t"_qs << none;
-    QTest::newRow("title 200") << u"a"_qs << t200 << QString() << none << QString() << u"a"_qs << t200
-                               << none;
+        << u" "_s + QString(200, u'i') + u"\u3000"_s << u"t"_s << QString() << none << QString()
+        << QString(200, u'i') << u"t"_s << none;
+    QTest::newRow("title 200") << u"a"_s << t200 << QString() << none << QString() << u"a"_s << t200 << none;
     QTest::newRow("title 200 with spaces around")
-        << u"a"_qs << u"  "_qs + t200 + u"\n"_qs << QString() << none << QString() << u"a"_qs << t200 << none;
-    QTest::newRow("title 201") << u"a"_qs << t200 + u"x"_qs << QString() << none
-                               << msg(messages::titleTooLong) << QString() << QString() << none;
+        << u"a"_s << u"  "_s + t200 + u"\n"_s << QString() << none << QString() << u"a"_s << t200 << none;
+    QTest::newRow("title 201") << u"a"_s << t200 + u"x"_s << QString() << none << msg(messages::titleTooLong)
+                               << QString() << QString() << none;
     QTest::newRow("title of 100 emoji is 200 units")
-        << u"a"_qs << QString(u"😀"_qs).repeated(100) << QString() << none << QString() << u"a"_qs
-        << QString(u"😀"_qs).repeated(100) << none;
+        << u"a"_s << QString(u"😀"_s).repeated(100) << QString() << none << QString() << u"a"_s
+        << QString(u"😀"_s).repeated(100) << none;
     QTest::newRow("title of 101 emoji is 202 units")
-        << u"a"_qs << QString(u"😀"_qs).repeated(101) << QString() << none << msg(messages::titleTooLong)
+        << u"a"_s << QString(u"😀"_s).repeated(101) << QString() << none << msg(messages::titleTooLong)
         << QString() << QString() << none;
-    QTest::newRow("all empty") << u"a"_qs << QString() << QString() << none << msg(messages::noteEmpty)
+    QTest::newRow("all empty") << u"a"_s << QString() << QString() << none << msg(messages::noteEmpty)
                                << QString() << QString() << none;
     QTest::newRow("blank body, no title or link")
-        << u"a"_qs << u" "_qs << u"   \n"_qs << none << msg(messages::noteEmpty) << QString() << QString()
+        << u"a"_s << u" "_s << u"   \n"_s << none << msg(messages::noteEmpty) << QString() << QString()
         << none;
     QTest::newRow("blank body, blank link")
-        << u"a"_qs << QString() << u"\u00a0"_qs << std::optional<QString>(u"  "_qs)
-        << msg(messages::noteEmpty) << QString() << QString() << none;
-    QTest::newRow("only a body") << u"a"_qs << QString() << u"x"_qs << none << QString() << u"a"_qs
-                                 << QString() << none;
-    QTest::newRow("only a link") << u"a"_qs << QString() << QString()
-                                 << std::optional<QString>(u" https://a.kr "_qs) << QString() << u"a"_qs
-                                 << QString() << std::optional<QString>(u"https://a.kr"_qs);
-    QTest::newRow("blank link means none")
-        << u"a"_qs << u"t"_qs << QString() << std::optional<QString>(u" \t"_qs) << QString() << u"a"_qs
-        << u"t"_qs << none;
-    QTest::newRow("body 20000") << u"a"_qs << u"t"_qs << QString(20000, u'b') << none << QString() << u"a"_qs
-                                << u"t"_qs << none;
-    QTest::newRow("body 20000 plus trailing space")
-        << u"a"_qs << u"t"_qs << QString(20000, u'b') + u" "_qs << none << msg(messages::bodyTooLong)
+        << u"a"_s << QString() << u"\u00a0"_s << std::optional<QString>(u"  "_s) << msg(messages::noteEmpty)
         << QString() << QString() << none;
-    QTest::newRow("bad link") << u"a"_qs << u"t"_qs << QString() << std::optional<QString>(u"ftp://a.kr"_qs)
+    QTest::newRow("only a body") << u"a"_s << QString() << u"x"_s << none << QString() << u"a"_s << QString()
+                                 << none;
+    QTest::newRow("only a link") << u"a"_s << QString() << QString()
+                                 << std::optional<QString>(u" https://a.kr "_s) << QString() << u"a"_s
+                                 << QString() << std::optional<QString>(u"https://a.kr"_s);
+    QTest::newRow("blank link means none")
+        << u"a"_s << u"t"_s << QString() << std::optional<QString>(u" \t"_s) << QString() << u"a"_s << u"t"_s
+        << none;
+    QTest::newRow("body 20000") << u"a"_s << u"t"_s << QString(20000, u'b') << none << QString() << u"a"_s
+                                << u"t"_s << none;
+    QTest::newRow("body 20000 plus trailing space")
+        << u"a"_s << u"t"_s << QString(20000, u'b') + u" "_s << none << msg(messages::bodyTooLong)
+        << QString() << QString() << none;
+    QTest::newRow("bad link") << u"a"_s << u"t"_s << QString() << std::optional<QString>(u"ftp://a.kr"_s)
                               << msg(messages::urlInvalid) << QString() << QString() << none;
     QTest::newRow("link kept as typed")
-        << u"a"_qs << u"t"_qs << QString() << std::optional<QString>(u"HTTPS://Example.com/A"_qs) << QString()
-        << u"a"_qs << u"t"_qs << std::optional<QString>(u"HTTPS://Example.com/A"_qs);
+        << u"a"_s << u"t"_s << QString() << std::optional<QString>(u"HTTPS://Example.com/A"_s) << QString()
+        << u"a"_s << u"t"_s << std::optional<QString>(u"HTTPS://Example.com/A"_s);
     // Several rules broken at once: the first in the order wins.
     QTest::newRow("empty id before long title")
-        << u""_qs << t200 + u"x"_qs << QString() << none << msg(messages::idEmptyOrTooLong) << QString()
+        << u""_s << t200 + u"x"_s << QString() << none << msg(messages::idEmptyOrTooLong) << QString()
         << QString() << none;
     QTest::newRow("long title before long body")
-        << u"a"_qs << t200 + u"x"_qs << QString(20001, u'b') << none << msg(messages::titleTooLong)
-        << QString() << QString() << none;
+        << u"a"_s << t200 + u"x"_s << QString(20001, u'b') << none << msg(messages::titleTooLong) << QString()
+        << QString() << none;
     QTest::newRow("empty note before bad link")
-        << u"a"_qs << QString() << QString() << std::optional<QString>(u"   "_qs) << msg(messages::noteEmpty)
+        << u"a"_s << QString() << QString() << std::optional<QString>(u"   "_s) << msg(messages::noteEmpty)
         << QString() << QString() << none;
     QTest::newRow("long body before bad link")
-        << u"a"_qs << u"t"_qs << QString(20001, u'b') << std::optional<QString>(u"nope"_qs)
+        << u"a"_s << u"t"_s << QString(20001, u'b') << std::optional<QString>(u"nope"_s)
         << msg(messages::bodyTooLong) << QString() << QString() << none;
 }
 
@@ -132,8 +133,8 @@ void TestNote::construction() {
 
 void TestNote::keepsUpdatedAtAndBodyAsGiven() {
     const auto local = Instant::fromMicrosecondsSinceEpoch(jan2024 + 7, false);
-    const Note note(u"n"_qs, u"제목"_qs, u"   \n  둘째 줄  \n"_qs, std::nullopt, local);
-    QCOMPARE(note.body(), u"   \n  둘째 줄  \n"_qs);
+    const Note note(u"n"_s, u"제목"_s, u"   \n  둘째 줄  \n"_s, std::nullopt, local);
+    QCOMPARE(note.body(), u"   \n  둘째 줄  \n"_s);
     QCOMPARE(note.updatedAt().microsecondsSinceEpoch(), jan2024 + 7);
     QVERIFY(!note.updatedAt().isUtc());
 
@@ -145,13 +146,13 @@ void TestNote::keepsUpdatedAtAndBodyAsGiven() {
 void TestNote::trimming_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("ascii controls") << u"\t\n\v\f\r x \r\n"_qs << u"x"_qs;
+    QTest::newRow("ascii controls") << u"\t\n\v\f\r x \r\n"_s << u"x"_s;
     QTest::newRow("unicode spaces")
-        << u"\u0085\u00a0\u1680\u2000\u200a\u2028\u2029\u202f\u205f\u3000\ufeffx\u2005"_qs << u"x"_qs;
-    QTest::newRow("inside kept") << u" a \u3000 b "_qs << u"a \u3000 b"_qs;
-    QTest::newRow("zero width space is not white space") << u"\u200bx\u200b"_qs << u"\u200bx\u200b"_qs;
-    QTest::newRow("U+180E is not white space") << u"\u180ex"_qs << u"\u180ex"_qs;
-    QTest::newRow("all space") << u" \u3000 "_qs << QString();
+        << u"\u0085\u00a0\u1680\u2000\u200a\u2028\u2029\u202f\u205f\u3000\ufeffx\u2005"_s << u"x"_s;
+    QTest::newRow("inside kept") << u" a \u3000 b "_s << u"a \u3000 b"_s;
+    QTest::newRow("zero width space is not white space") << u"\u200bx\u200b"_s << u"\u200bx\u200b"_s;
+    QTest::newRow("U+180E is not white space") << u"\u180ex"_s << u"\u180ex"_s;
+    QTest::newRow("all space") << u" \u3000 "_s << QString();
 }
 
 void TestNote::trimming() {
@@ -166,7 +167,7 @@ void TestNote::utf8Length_data() {
                                    QChar(0x800),  u'한',         QChar(0xFFFF), QChar(0xD83D),
                                    QChar(0xDE00), QChar(0xDBFF), QChar(0xDC00)};
     QTest::newRow("empty") << QString();
-    QTest::newRow("pair split across eight characters") << QString(7, u'a') + u"😀"_qs + QString(8, u'b');
+    QTest::newRow("pair split across eight characters") << QString(7, u'a') + u"😀"_s + QString(8, u'b');
     QTest::newRow("lead at the very end") << QString(16, u'a') + QChar(0xD800);
     QTest::newRow("trail at the very start") << QChar(0xDC00) + QString(16, u'a');
     // Pseudo-random mixes of every length class and of paired and lone surrogates, at lengths on
@@ -199,31 +200,31 @@ void TestNote::utf8Length() {
 void TestNote::urlValidity_data() {
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("valid");
-    QTest::newRow("http") << u"http://example.com"_qs << true;
-    QTest::newRow("https with path, query, fragment") << u"https://example.com/a/b?c=d#e"_qs << true;
-    QTest::newRow("capital scheme") << u"HTTPS://example.com"_qs << true;
-    QTest::newRow("mixed case scheme") << u"hTtP://example.com"_qs << true;
-    QTest::newRow("port") << u"http://example.com:8080/x"_qs << true;
-    QTest::newRow("ipv6 literal") << u"http://[::1]:80/"_qs << true;
-    QTest::newRow("korean host") << u"https://한국.kr/경로"_qs << true;
-    QTest::newRow("ftp") << u"ftp://example.com"_qs << false;
-    QTest::newRow("mailto") << u"mailto:a@b.kr"_qs << false;
-    QTest::newRow("no scheme") << u"example.com"_qs << false;
-    QTest::newRow("relative") << u"/path"_qs << false;
-    QTest::newRow("no authority") << u"http:example.com"_qs << false;
-    QTest::newRow("empty host") << u"http://"_qs << false;
-    QTest::newRow("empty host with path") << u"http:///x"_qs << false;
-    QTest::newRow("user") << u"http://user@example.com"_qs << false;
-    QTest::newRow("user and password") << u"https://user:pw@example.com"_qs << false;
-    QTest::newRow("space inside") << u"http://exa mple.com"_qs << false;
-    QTest::newRow("ideographic space inside") << u"http://example.com/\u3000"_qs << false;
-    QTest::newRow("nbsp inside") << u"http://example.com/\u00a0x"_qs << false;
-    QTest::newRow("leading space") << u" http://example.com"_qs << false;
-    QTest::newRow("port not a number") << u"http://example.com:port"_qs << false;
-    QTest::newRow("unclosed ip literal") << u"http://[::1"_qs << false;
-    QTest::newRow("scheme starting with digit") << u"1http://example.com"_qs << false;
+    QTest::newRow("http") << u"http://example.com"_s << true;
+    QTest::newRow("https with path, query, fragment") << u"https://example.com/a/b?c=d#e"_s << true;
+    QTest::newRow("capital scheme") << u"HTTPS://example.com"_s << true;
+    QTest::newRow("mixed case scheme") << u"hTtP://example.com"_s << true;
+    QTest::newRow("port") << u"http://example.com:8080/x"_s << true;
+    QTest::newRow("ipv6 literal") << u"http://[::1]:80/"_s << true;
+    QTest::newRow("korean host") << u"https://한국.kr/경로"_s << true;
+    QTest::newRow("ftp") << u"ftp://example.com"_s << false;
+    QTest::newRow("mailto") << u"mailto:a@b.kr"_s << false;
+    QTest::newRow("no scheme") << u"example.com"_s << false;
+    QTest::newRow("relative") << u"/path"_s << false;
+    QTest::newRow("no authority") << u"http:example.com"_s << false;
+    QTest::newRow("empty host") << u"http://"_s << false;
+    QTest::newRow("empty host with path") << u"http:///x"_s << false;
+    QTest::newRow("user") << u"http://user@example.com"_s << false;
+    QTest::newRow("user and password") << u"https://user:pw@example.com"_s << false;
+    QTest::newRow("space inside") << u"http://exa mple.com"_s << false;
+    QTest::newRow("ideographic space inside") << u"http://example.com/\u3000"_s << false;
+    QTest::newRow("nbsp inside") << u"http://example.com/\u00a0x"_s << false;
+    QTest::newRow("leading space") << u" http://example.com"_s << false;
+    QTest::newRow("port not a number") << u"http://example.com:port"_s << false;
+    QTest::newRow("unclosed ip literal") << u"http://[::1"_s << false;
+    QTest::newRow("scheme starting with digit") << u"1http://example.com"_s << false;
     QTest::newRow("empty") << QString() << false;
-    const QString prefix = u"https://example.com/"_qs;
+    const QString prefix = u"https://example.com/"_s;
     QTest::newRow("2048 units") << prefix + QString(2048 - prefix.size(), u'a') << true;
     QTest::newRow("2049 units") << prefix + QString(2049 - prefix.size(), u'a') << false;
 }
@@ -241,29 +242,29 @@ void TestNote::matches_data() {
     QTest::addColumn<QString>("query");
     QTest::addColumn<bool>("expected");
     const std::optional<QString> none;
-    const std::optional<QString> link(u"https://Example.com/Docs"_qs);
-    QTest::newRow("empty query") << u"회의"_qs << QString() << none << QString() << true;
-    QTest::newRow("korean in title") << u"주간 회의록"_qs << QString() << none << u"회의"_qs << true;
-    QTest::newRow("korean in body") << u"t"_qs << u"장보기 목록"_qs << none << u"보기"_qs << true;
+    const std::optional<QString> link(u"https://Example.com/Docs"_s);
+    QTest::newRow("empty query") << u"회의"_s << QString() << none << QString() << true;
+    QTest::newRow("korean in title") << u"주간 회의록"_s << QString() << none << u"회의"_s << true;
+    QTest::newRow("korean in body") << u"t"_s << u"장보기 목록"_s << none << u"보기"_s << true;
     QTest::newRow("capital query, small text")
-        << u"meeting notes"_qs << QString() << none << u"MEETING"_qs << true;
-    QTest::newRow("small query, capital text") << u"MEETING"_qs << QString() << none << u"meet"_qs << true;
-    QTest::newRow("only in link") << u"t"_qs << u"b"_qs << link << u"example.com/docs"_qs << true;
-    QTest::newRow("not found") << u"회의"_qs << u"b"_qs << link << u"장보기"_qs << false;
+        << u"meeting notes"_s << QString() << none << u"MEETING"_s << true;
+    QTest::newRow("small query, capital text") << u"MEETING"_s << QString() << none << u"meet"_s << true;
+    QTest::newRow("only in link") << u"t"_s << u"b"_s << link << u"example.com/docs"_s << true;
+    QTest::newRow("not found") << u"회의"_s << u"b"_s << link << u"장보기"_s << false;
     QTest::newRow("several words as written")
-        << u"a quick fox"_qs << QString() << none << u"quick fox"_qs << true;
-    QTest::newRow("words out of order") << u"a quick fox"_qs << QString() << none << u"fox quick"_qs << false;
-    QTest::newRow("across title and body") << u"ab"_qs << u"cd"_qs << none << u"b\nc"_qs << true;
-    QTest::newRow("across body and empty link") << u"ab"_qs << u"cd"_qs << none << u"d\n"_qs << true;
-    QTest::newRow("id is not searched") << u"t"_qs << u"b"_qs << none << u"note-id"_qs << false;
-    QTest::newRow("query not trimmed") << u"ab"_qs << QString() << none << u" ab"_qs << false;
-    QTest::newRow("greek capitals") << u"ΑΘΗΝΑ"_qs << QString() << none << u"αθηνα"_qs << true;
-    QTest::newRow("accented capitals in query") << u"café"_qs << QString() << none << u"CAFÉ"_qs << true;
+        << u"a quick fox"_s << QString() << none << u"quick fox"_s << true;
+    QTest::newRow("words out of order") << u"a quick fox"_s << QString() << none << u"fox quick"_s << false;
+    QTest::newRow("across title and body") << u"ab"_s << u"cd"_s << none << u"b\nc"_s << true;
+    QTest::newRow("across body and empty link") << u"ab"_s << u"cd"_s << none << u"d\n"_s << true;
+    QTest::newRow("id is not searched") << u"t"_s << u"b"_s << none << u"note-id"_s << false;
+    QTest::newRow("query not trimmed") << u"ab"_s << QString() << none << u" ab"_s << false;
+    QTest::newRow("greek capitals") << u"ΑΘΗΝΑ"_s << QString() << none << u"αθηνα"_s << true;
+    QTest::newRow("accented capitals in query") << u"café"_s << QString() << none << u"CAFÉ"_s << true;
     QTest::newRow("lone surrogate before a capital, searched by itself")
-        << QString(QChar(0xD920)) + u"\u0220x"_qs << QString() << none
-        << QString(QChar(0xD920)) + u"\u0220"_qs << true;
-    QTest::newRow("astral capital") << u"\U00010400"_qs << QString() << none << u"\U00010428"_qs << true;
-    QTest::newRow("fullwidth latin") << u"ＡＢＣ"_qs << QString() << none << u"ａｂｃ"_qs << true;
+        << QString(QChar(0xD920)) + u"\u0220x"_s << QString() << none << QString(QChar(0xD920)) + u"\u0220"_s
+        << true;
+    QTest::newRow("astral capital") << u"\U00010400"_s << QString() << none << u"\U00010428"_s << true;
+    QTest::newRow("fullwidth latin") << u"ＡＢＣ"_s << QString() << none << u"ａｂｃ"_s << true;
 }
 
 void TestNote::matches() {
@@ -272,7 +273,7 @@ void TestNote::matches() {
     QFETCH(std::optional<QString>, url);
     QFETCH(QString, query);
     QFETCH(bool, expected);
-    const Note note(u"note-id"_qs, title, body, url, at(jan2024));
+    const Note note(u"note-id"_s, title, body, url, at(jan2024));
     QCOMPARE(note.matches(query), expected);
     QCOMPARE(note.matches(query), expected); // the second search reads what the first one prepared
 }

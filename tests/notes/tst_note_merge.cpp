@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace notes;
 using fixtures::jan2024;
 using testsupport::at;
@@ -24,10 +26,10 @@ QStringList summary(const NoteList &notes) {
     return out;
 }
 
-NoteList numbered(int count, const QString &prefix = u"n"_qs) {
+NoteList numbered(int count, const QString &prefix = u"n"_s) {
     NoteList list;
     for (int i = 0; i < count; ++i)
-        list.append(note(prefix + QString::number(i), u"t"_qs, 0));
+        list.append(note(prefix + QString::number(i), u"t"_s, 0));
     return list;
 }
 
@@ -49,23 +51,23 @@ void TestNoteMerge::merge_data() {
     QTest::addColumn<NoteList>("existing");
     QTest::addColumn<NoteList>("incoming");
     QTest::addColumn<QStringList>("expected");
-    const NoteList ab{note(u"a"_qs, u"A"_qs, 10), note(u"b"_qs, u"B"_qs, 10)};
+    const NoteList ab{note(u"a"_s, u"A"_s, 10), note(u"b"_s, u"B"_s, 10)};
     QTest::newRow("incoming later by 1us replaces in place")
-        << ab << NoteList{note(u"a"_qs, u"A2"_qs, 11)} << QStringList{u"a:A2"_qs, u"b:B"_qs};
+        << ab << NoteList{note(u"a"_s, u"A2"_s, 11)} << QStringList{u"a:A2"_s, u"b:B"_s};
     QTest::newRow("same instant keeps existing")
-        << ab << NoteList{note(u"a"_qs, u"A2"_qs, 10)} << QStringList{u"a:A"_qs, u"b:B"_qs};
+        << ab << NoteList{note(u"a"_s, u"A2"_s, 10)} << QStringList{u"a:A"_s, u"b:B"_s};
     QTest::newRow("incoming earlier keeps existing")
-        << ab << NoteList{note(u"b"_qs, u"B2"_qs, 9)} << QStringList{u"a:A"_qs, u"b:B"_qs};
+        << ab << NoteList{note(u"b"_s, u"B2"_s, 9)} << QStringList{u"a:A"_s, u"b:B"_s};
     QTest::newRow("existing empty") << NoteList{}
-                                    << NoteList{note(u"z"_qs, u"Z"_qs, 0), note(u"y"_qs, u"Y"_qs, 0)}
-                                    << QStringList{u"z:Z"_qs, u"y:Y"_qs};
-    QTest::newRow("incoming empty") << ab << NoteList{} << QStringList{u"a:A"_qs, u"b:B"_qs};
-    QTest::newRow("with itself") << ab << ab << QStringList{u"a:A"_qs, u"b:B"_qs};
+                                    << NoteList{note(u"z"_s, u"Z"_s, 0), note(u"y"_s, u"Y"_s, 0)}
+                                    << QStringList{u"z:Z"_s, u"y:Y"_s};
+    QTest::newRow("incoming empty") << ab << NoteList{} << QStringList{u"a:A"_s, u"b:B"_s};
+    QTest::newRow("with itself") << ab << ab << QStringList{u"a:A"_s, u"b:B"_s};
     QTest::newRow("new notes after existing, in incoming order")
-        << ab << NoteList{note(u"x"_qs, u"X"_qs, 0), note(u"b"_qs, u"B2"_qs, 20), note(u"c"_qs, u"C"_qs, 0)}
-        << QStringList{u"a:A"_qs, u"b:B2"_qs, u"x:X"_qs, u"c:C"_qs};
+        << ab << NoteList{note(u"x"_s, u"X"_s, 0), note(u"b"_s, u"B2"_s, 20), note(u"c"_s, u"C"_s, 0)}
+        << QStringList{u"a:A"_s, u"b:B2"_s, u"x:X"_s, u"c:C"_s};
     QTest::newRow("ids match exactly, case-sensitive")
-        << ab << NoteList{note(u"A"_qs, u"other"_qs, 99)} << QStringList{u"a:A"_qs, u"b:B"_qs, u"A:other"_qs};
+        << ab << NoteList{note(u"A"_s, u"other"_s, 99)} << QStringList{u"a:A"_s, u"b:B"_s, u"A:other"_s};
 }
 
 void TestNoteMerge::merge() {
@@ -78,13 +80,12 @@ void TestNoteMerge::merge() {
 void TestNoteMerge::sameInstantGivenInDifferentZones() {
     // 09:00 at +09:00 and 00:00 UTC on the same day are one instant: the existing note stays.
     const NoteList existing = parseNotesJson(
-        u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"a\",\"title\":\"old\",\"body\":\"\",\"updatedAt\":\"2024-01-01T09:00:00+09:00\"}]}"_qs);
+        u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"a\",\"title\":\"old\",\"body\":\"\",\"updatedAt\":\"2024-01-01T09:00:00+09:00\"}]}"_s);
     const NoteList incoming = parseNotesJson(
-        u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"a\",\"title\":\"new\",\"body\":\"x\",\"url\":\"https://a.kr\",\"updatedAt\":\"2024-01-01T00:00:00Z\"}]}"_qs);
-    QCOMPARE(summary(mergeNotes(existing, incoming)), QStringList{u"a:old"_qs});
+        u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"a\",\"title\":\"new\",\"body\":\"x\",\"url\":\"https://a.kr\",\"updatedAt\":\"2024-01-01T00:00:00Z\"}]}"_s);
+    QCOMPARE(summary(mergeNotes(existing, incoming)), QStringList{u"a:old"_s});
     // A local presentation of a later instant still wins.
-    QCOMPARE(summary(mergeNotes(existing, {note(u"a"_qs, u"local"_qs, 1, false)})),
-             QStringList{u"a:local"_qs});
+    QCOMPARE(summary(mergeNotes(existing, {note(u"a"_s, u"local"_s, 1, false)})), QStringList{u"a:local"_s});
 }
 
 void TestNoteMerge::limits_data() {
@@ -93,20 +94,20 @@ void TestNoteMerge::limits_data() {
     QTest::addColumn<QString>("message");
     const NoteList thousand = numbered(maxNotes);
     QTest::newRow("1000 plus one new")
-        << thousand << NoteList{note(u"new"_qs, u"t"_qs, 0)} << msg(messages::tooManyNotes);
+        << thousand << NoteList{note(u"new"_s, u"t"_s, 0)} << msg(messages::tooManyNotes);
     NoteList replacing;
     for (const Note &n : numbered(maxNotes))
-        replacing.append(note(n.id(), u"newer"_qs, 5));
+        replacing.append(note(n.id(), u"newer"_s, 5));
     QTest::newRow("1000 only replaced") << thousand << replacing << QString();
     QTest::newRow("1001 incoming") << NoteList{} << numbered(maxNotes + 1) << msg(messages::tooManyNotes);
-    const NoteList duplicated{note(u"d"_qs, u"1"_qs, 0), note(u"d"_qs, u"2"_qs, 1)};
+    const NoteList duplicated{note(u"d"_s, u"1"_s, 0), note(u"d"_s, u"2"_s, 1)};
     QTest::newRow("duplicate in incoming") << NoteList{} << duplicated << msg(messages::duplicateId);
     QTest::newRow("duplicate in existing") << duplicated << NoteList{} << msg(messages::duplicateId);
     // Two halves that each fit but not together.
     const NoteList korean = fixtures::koreanNotes();
     NoteList copies;
     for (const Note &n : korean.mid(0, 200))
-        copies.append(Note(u"copy-"_qs + n.id(), n.title(), n.body() + n.body(), n.url(), n.updatedAt()));
+        copies.append(Note(u"copy-"_s + n.id(), n.title(), n.body() + n.body(), n.url(), n.updatedAt()));
     QTest::newRow("merged document over 2 MiB")
         << korean.mid(0, 400) << korean.mid(400, 400) + copies << msg(messages::documentTooLarge);
     NoteList bigger;
@@ -124,11 +125,11 @@ void TestNoteMerge::limits() {
 }
 
 void TestNoteMerge::sharesNotesAndLeavesArgumentsAlone() {
-    const NoteList existing{note(u"a"_qs, u"A"_qs, 1)};
-    const NoteList incoming{note(u"a"_qs, u"A2"_qs, 2), note(u"b"_qs, u"B"_qs, 0)};
+    const NoteList existing{note(u"a"_s, u"A"_s, 1)};
+    const NoteList incoming{note(u"a"_s, u"A2"_s, 2), note(u"b"_s, u"B"_s, 0)};
     const NoteList merged = mergeNotes(existing, incoming);
-    QCOMPARE(summary(existing), QStringList{u"a:A"_qs});
-    QCOMPARE(summary(incoming), (QStringList{u"a:A2"_qs, u"b:B"_qs}));
+    QCOMPARE(summary(existing), QStringList{u"a:A"_s});
+    QCOMPARE(summary(incoming), (QStringList{u"a:A2"_s, u"b:B"_s}));
     QCOMPARE(&merged[0].title(), &incoming[0].title());
     QCOMPARE(&merged[1].body(), &incoming[1].body());
 }

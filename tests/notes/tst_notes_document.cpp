@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace notes;
 using fixtures::jan2024;
 using testsupport::at;
@@ -19,7 +21,7 @@ namespace {
 NoteList collectionOfSize(qsizetype bytes) {
     NoteList list;
     auto note = [](int i, qsizetype bodyLength) {
-        return Note(QString::number(i), u"t"_qs, QString(bodyLength, u'b'), std::nullopt, at(jan2024));
+        return Note(QString::number(i), u"t"_s, QString(bodyLength, u'b'), std::nullopt, at(jan2024));
     };
     int i = 0;
     while (utf8Length(exportNotesJson(list)) + 20000 + 100 < bytes)
@@ -32,12 +34,12 @@ NoteList collectionOfSize(qsizetype bytes) {
 }
 
 QString document(const QString &notesArray) {
-    return u"{\"schemaVersion\":1,\"notes\":["_qs + notesArray + u"]}"_qs;
+    return u"{\"schemaVersion\":1,\"notes\":["_s + notesArray + u"]}"_s;
 }
 
 QString noteObject(const QString &id, const QString &extra = {}) {
-    return u"{\"id\":\""_qs + id +
-           u"\",\"title\":\"t\",\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00Z\""_qs + extra + u"}"_qs;
+    return u"{\"id\":\""_s + id +
+           u"\",\"title\":\"t\",\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00Z\""_s + extra + u"}"_s;
 }
 
 } // namespace
@@ -63,29 +65,29 @@ void TestNotesDocument::writtenForm_data() {
     QTest::addColumn<NoteList>("notes");
     QTest::addColumn<QString>("expected");
     const Instant t = at(jan2024);
-    QTest::newRow("empty") << NoteList{} << u"{\"schemaVersion\":1,\"notes\":[]}"_qs;
+    QTest::newRow("empty") << NoteList{} << u"{\"schemaVersion\":1,\"notes\":[]}"_s;
     QTest::newRow("null body string")
-        << NoteList{Note(u"n"_qs, u"t"_qs, QString(), std::nullopt, t)}
-        << u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"n\",\"title\":\"t\",\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00.000Z\"}]}"_qs;
+        << NoteList{Note(u"n"_s, u"t"_s, QString(), std::nullopt, t)}
+        << u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"n\",\"title\":\"t\",\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00.000Z\"}]}"_s;
     QTest::newRow("no link, no url member")
-        << NoteList{Note(u"a"_qs, u"제목"_qs, QString(), std::nullopt, t)}
-        << u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"a\",\"title\":\"제목\",\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00.000Z\"}]}"_qs;
+        << NoteList{Note(u"a"_s, u"제목"_s, QString(), std::nullopt, t)}
+        << u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"a\",\"title\":\"제목\",\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00.000Z\"}]}"_s;
     QTest::newRow("link between body and updatedAt, microseconds")
-        << NoteList{Note(u"a"_qs, QString(), u" b "_qs, u"https://a.kr/x"_qs, at(jan2024 + 34))}
-        << u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"a\",\"title\":\"\",\"body\":\" b \",\"url\":\"https://a.kr/x\",\"updatedAt\":\"2024-01-01T00:00:00.000034Z\"}]}"_qs;
+        << NoteList{Note(u"a"_s, QString(), u" b "_s, u"https://a.kr/x"_s, at(jan2024 + 34))}
+        << u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"a\",\"title\":\"\",\"body\":\" b \",\"url\":\"https://a.kr/x\",\"updatedAt\":\"2024-01-01T00:00:00.000034Z\"}]}"_s;
     QTest::newRow("escapes")
-        << NoteList{Note(u"e"_qs, u"q\"b\\t\tn\nx"_qs, u"\b\f\r\u0000\u001b\u001f\u007f/한😀"_qs, std::nullopt,
+        << NoteList{Note(u"e"_s, u"q\"b\\t\tn\nx"_s, u"\b\f\r\u0000\u001b\u001f\u007f/한😀"_s, std::nullopt,
                          t)}
-        << u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"e\",\"title\":\"q\\\"b\\\\t\\tn\\nx\",\"body\":\"\\b\\f\\r\\u0000\\u001b\\u001f\u007f/한😀\",\"updatedAt\":\"2024-01-01T00:00:00.000Z\"}]}"_qs;
+        << u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"e\",\"title\":\"q\\\"b\\\\t\\tn\\nx\",\"body\":\"\\b\\f\\r\\u0000\\u001b\\u001f\u007f/한😀\",\"updatedAt\":\"2024-01-01T00:00:00.000Z\"}]}"_s;
     QTest::newRow("lone surrogates")
-        << NoteList{Note(u"s"_qs, QString(QChar(0xD83D)) + u"x"_qs + QChar(0xDE00) + QChar(0xDBFF),
+        << NoteList{Note(u"s"_s, QString(QChar(0xD83D)) + u"x"_s + QChar(0xDE00) + QChar(0xDBFF),
                          QString(QChar(0xDC00)) + QChar(0xD800), std::nullopt, t)}
-        << u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"s\",\"title\":\"\\ud83dx\\ude00\\udbff\",\"body\":\"\\udc00\\ud800\",\"updatedAt\":\"2024-01-01T00:00:00.000Z\"}]}"_qs;
+        << u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"s\",\"title\":\"\\ud83dx\\ude00\\udbff\",\"body\":\"\\udc00\\ud800\",\"updatedAt\":\"2024-01-01T00:00:00.000Z\"}]}"_s;
     QTest::newRow("order kept, local instant in UTC")
-        << NoteList{Note(u"2"_qs, u"b"_qs, QString(), std::nullopt,
+        << NoteList{Note(u"2"_s, u"b"_s, QString(), std::nullopt,
                          Instant::fromMicrosecondsSinceEpoch(jan2024 + 1000, false)),
-                    Note(u"1"_qs, u"a"_qs, QString(), std::nullopt, t)}
-        << u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"2\",\"title\":\"b\",\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00.001Z\"},{\"id\":\"1\",\"title\":\"a\",\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00.000Z\"}]}"_qs;
+                    Note(u"1"_s, u"a"_s, QString(), std::nullopt, t)}
+        << u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"2\",\"title\":\"b\",\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00.001Z\"},{\"id\":\"1\",\"title\":\"a\",\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00.000Z\"}]}"_s;
 }
 
 void TestNotesDocument::writtenForm() {
@@ -102,7 +104,7 @@ void TestNotesDocument::roundTrip_data() {
     QTest::newRow("korean fixture") << fixtures::koreanNotes();
     QTest::newRow("ascii fixture") << fixtures::asciiNotes();
     QTest::newRow("every control character") << NoteList{Note(
-        u"c"_qs, u"t"_qs,
+        u"c"_s, u"t"_s,
         [] {
             QString s;
             for (char16_t c = 0; c < 0x80; ++c)
@@ -125,18 +127,18 @@ void TestNotesDocument::exportLimits() {
     QCOMPARE(firstDifference(exact, parseNotesJson(exportNotesJson(exact))), QString());
 
     NoteList over = exact;
-    over.last() = Note(over.last().id(), u"tt"_qs, over.last().body(), std::nullopt, at(jan2024));
+    over.last() = Note(over.last().id(), u"tt"_s, over.last().body(), std::nullopt, at(jan2024));
     QCOMPARE(validationMessage([&] { (void)exportNotesJson(over); }), msg(messages::documentTooLarge));
 
     NoteList thousand;
     for (int i = 0; i < maxNotes; ++i)
-        thousand.append(Note(QString::number(i), u"t"_qs, QString(), std::nullopt, at(jan2024)));
+        thousand.append(Note(QString::number(i), u"t"_s, QString(), std::nullopt, at(jan2024)));
     QCOMPARE(parseNotesJson(exportNotesJson(thousand)).size(), maxNotes);
-    thousand.append(Note(u"x"_qs, u"t"_qs, QString(), std::nullopt, at(jan2024)));
+    thousand.append(Note(u"x"_s, u"t"_s, QString(), std::nullopt, at(jan2024)));
     QCOMPARE(validationMessage([&] { (void)exportNotesJson(thousand); }), msg(messages::tooManyNotes));
 
-    const NoteList duplicate{Note(u"a"_qs, u"1"_qs, QString(), std::nullopt, at(jan2024)),
-                             Note(u" a"_qs, u"2"_qs, QString(), std::nullopt, at(jan2024))};
+    const NoteList duplicate{Note(u"a"_s, u"1"_s, QString(), std::nullopt, at(jan2024)),
+                             Note(u" a"_s, u"2"_s, QString(), std::nullopt, at(jan2024))};
     QCOMPARE(validationMessage([&] { (void)exportNotesJson(duplicate); }), msg(messages::duplicateId));
     // The count is checked before identifiers.
     NoteList manyWithDuplicate = thousand;
@@ -151,13 +153,13 @@ void TestNotesDocument::parseSizeLimits_data() {
     const QString exact = exportNotesJson(collectionOfSize(maxDocumentBytes));
     const QString tooLarge = msg(messages::inputTooLarge);
     QTest::newRow("exactly 2 MiB") << exact << QString();
-    QTest::newRow("one byte more, as white space") << exact + u" "_qs << tooLarge;
+    QTest::newRow("one byte more, as white space") << exact + u" "_s << tooLarge;
     QTest::newRow("one Hangul in place of an ASCII letter")
-        << QString(exact).replace(exact.lastIndexOf(u'b'), 1, u"한"_qs) << tooLarge;
+        << QString(exact).replace(exact.lastIndexOf(u'b'), 1, u"한"_s) << tooLarge;
     QTest::newRow("lone surrogate counts three bytes")
         << QString(exact).replace(exact.lastIndexOf(u'b'), 1, QString(QChar(0xD800))) << tooLarge;
     QTest::newRow("surrogate pair counts four bytes")
-        << QString(exact).replace(exact.lastIndexOf(u"bbbb"_qs), 4, u"😀"_qs) << QString();
+        << QString(exact).replace(exact.lastIndexOf(u"bbbb"_s), 4, u"😀"_s) << QString();
     QTest::newRow("too many code units, not JSON either") << QString(maxDocumentBytes + 1, u'[') << tooLarge;
     QTest::newRow("2 MiB of brackets is invalid JSON")
         << QString(maxDocumentBytes, u'[') << msg(messages::invalidJson);
@@ -177,74 +179,73 @@ void TestNotesDocument::refusedDocuments_data() {
     const QString root = msg(messages::wrongRoot);
     const QString shape = msg(messages::noteShape);
     QTest::newRow("empty") << QString() << invalid;
-    QTest::newRow("only white space") << u" \n"_qs << invalid;
-    QTest::newRow("not JSON") << u"메모"_qs << invalid;
-    QTest::newRow("trailing comma") << u"{\"schemaVersion\":1,\"notes\":[],}"_qs << invalid;
-    QTest::newRow("garbage after a good document") << u"{\"schemaVersion\":1,\"notes\":[]} x"_qs << invalid;
-    QTest::newRow("wrong version and broken JSON") << u"{\"schemaVersion\":2,\"notes\":[}"_qs << invalid;
-    QTest::newRow("root array") << u"[]"_qs << root;
-    QTest::newRow("root string") << u"\"x\""_qs << root;
-    QTest::newRow("root number") << u"1"_qs << root;
-    QTest::newRow("root null") << u"null"_qs << root;
-    QTest::newRow("version 1.0") << u"{\"schemaVersion\":1.0,\"notes\":[]}"_qs << root;
-    QTest::newRow("version 1e0") << u"{\"schemaVersion\":1e0,\"notes\":[]}"_qs << root;
-    QTest::newRow("version 2") << u"{\"schemaVersion\":2,\"notes\":[]}"_qs << root;
-    QTest::newRow("version -1") << u"{\"schemaVersion\":-1,\"notes\":[]}"_qs << root;
-    QTest::newRow("version string") << u"{\"schemaVersion\":\"1\",\"notes\":[]}"_qs << root;
-    QTest::newRow("version true") << u"{\"schemaVersion\":true,\"notes\":[]}"_qs << root;
-    QTest::newRow("version null") << u"{\"schemaVersion\":null,\"notes\":[]}"_qs << root;
-    QTest::newRow("version huge") << u"{\"schemaVersion\":100000000000000000000001,\"notes\":[]}"_qs << root;
-    QTest::newRow("version missing") << u"{\"notes\":[]}"_qs << root;
-    QTest::newRow("notes missing") << u"{\"schemaVersion\":1}"_qs << root;
-    QTest::newRow("notes null") << u"{\"schemaVersion\":1,\"notes\":null}"_qs << root;
-    QTest::newRow("notes object") << u"{\"schemaVersion\":1,\"notes\":{}}"_qs << root;
-    QTest::newRow("notes string") << u"{\"schemaVersion\":1,\"notes\":\"[]\"}"_qs << root;
+    QTest::newRow("only white space") << u" \n"_s << invalid;
+    QTest::newRow("not JSON") << u"메모"_s << invalid;
+    QTest::newRow("trailing comma") << u"{\"schemaVersion\":1,\"notes\":[],}"_s << invalid;
+    QTest::newRow("garbage after a good document") << u"{\"schemaVersion\":1,\"notes\":[]} x"_s << invalid;
+    QTest::newRow("wrong version and broken JSON") << u"{\"schemaVersion\":2,\"notes\":[}"_s << invalid;
+    QTest::newRow("root array") << u"[]"_s << root;
+    QTest::newRow("root string") << u"\"x\""_s << root;
+    QTest::newRow("root number") << u"1"_s << root;
+    QTest::newRow("root null") << u"null"_s << root;
+    QTest::newRow("version 1.0") << u"{\"schemaVersion\":1.0,\"notes\":[]}"_s << root;
+    QTest::newRow("version 1e0") << u"{\"schemaVersion\":1e0,\"notes\":[]}"_s << root;
+    QTest::newRow("version 2") << u"{\"schemaVersion\":2,\"notes\":[]}"_s << root;
+    QTest::newRow("version -1") << u"{\"schemaVersion\":-1,\"notes\":[]}"_s << root;
+    QTest::newRow("version string") << u"{\"schemaVersion\":\"1\",\"notes\":[]}"_s << root;
+    QTest::newRow("version true") << u"{\"schemaVersion\":true,\"notes\":[]}"_s << root;
+    QTest::newRow("version null") << u"{\"schemaVersion\":null,\"notes\":[]}"_s << root;
+    QTest::newRow("version huge") << u"{\"schemaVersion\":100000000000000000000001,\"notes\":[]}"_s << root;
+    QTest::newRow("version missing") << u"{\"notes\":[]}"_s << root;
+    QTest::newRow("notes missing") << u"{\"schemaVersion\":1}"_s << root;
+    QTest::newRow("notes null") << u"{\"schemaVersion\":1,\"notes\":null}"_s << root;
+    QTest::newRow("notes object") << u"{\"schemaVersion\":1,\"notes\":{}}"_s << root;
+    QTest::newRow("notes string") << u"{\"schemaVersion\":1,\"notes\":\"[]\"}"_s << root;
     QTest::newRow("last of repeated notes keys counts")
-        << u"{\"schemaVersion\":1,\"notes\":[],\"notes\":1}"_qs << root;
+        << u"{\"schemaVersion\":1,\"notes\":[],\"notes\":1}"_s << root;
     QString many;
     for (int i = 0; i <= maxNotes; ++i)
-        many += i ? u",1"_qs : u"1"_qs;
+        many += i ? u",1"_s : u"1"_s;
     QTest::newRow("1001 elements, not even objects") << document(many) << msg(messages::tooManyNotes);
-    QTest::newRow("element not an object") << document(u"[]"_qs) << shape;
-    QTest::newRow("element a string") << document(u"\"note\""_qs) << shape;
+    QTest::newRow("element not an object") << document(u"[]"_s) << shape;
+    QTest::newRow("element a string") << document(u"\"note\""_s) << shape;
     QTest::newRow("id missing")
-        << document(u"{\"title\":\"t\",\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00Z\"}"_qs) << shape;
+        << document(u"{\"title\":\"t\",\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00Z\"}"_s) << shape;
     QTest::newRow("id a number")
-        << document(u"{\"id\":1,\"title\":\"t\",\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00Z\"}"_qs)
+        << document(u"{\"id\":1,\"title\":\"t\",\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00Z\"}"_s)
         << shape;
     QTest::newRow("title null")
-        << document(u"{\"id\":\"a\",\"title\":null,\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00Z\"}"_qs)
+        << document(u"{\"id\":\"a\",\"title\":null,\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00Z\"}"_s)
         << shape;
     QTest::newRow("body missing")
-        << document(u"{\"id\":\"a\",\"title\":\"t\",\"updatedAt\":\"2024-01-01T00:00:00Z\"}"_qs) << shape;
+        << document(u"{\"id\":\"a\",\"title\":\"t\",\"updatedAt\":\"2024-01-01T00:00:00Z\"}"_s) << shape;
     QTest::newRow("updatedAt a number")
-        << document(u"{\"id\":\"a\",\"title\":\"t\",\"body\":\"\",\"updatedAt\":0}"_qs) << shape;
-    QTest::newRow("url null") << document(noteObject(u"a"_qs, u",\"url\":null"_qs)) << shape;
-    QTest::newRow("url array") << document(noteObject(u"a"_qs, u",\"url\":[]"_qs)) << shape;
+        << document(u"{\"id\":\"a\",\"title\":\"t\",\"body\":\"\",\"updatedAt\":0}"_s) << shape;
+    QTest::newRow("url null") << document(noteObject(u"a"_s, u",\"url\":null"_s)) << shape;
+    QTest::newRow("url array") << document(noteObject(u"a"_s, u",\"url\":[]"_s)) << shape;
     QTest::newRow("shape before timestamp")
-        << document(u"{\"id\":\"\",\"title\":1,\"body\":\"\",\"updatedAt\":\"x\"}"_qs) << shape;
+        << document(u"{\"id\":\"\",\"title\":1,\"body\":\"\",\"updatedAt\":\"x\"}"_s) << shape;
     QTest::newRow("timestamp before id")
-        << document(u"{\"id\":\"\",\"title\":\"t\",\"body\":\"\",\"updatedAt\":\"2024-01-01\"}"_qs)
+        << document(u"{\"id\":\"\",\"title\":\"t\",\"body\":\"\",\"updatedAt\":\"2024-01-01\"}"_s)
         << msg(messages::timestampFormat);
     QTest::newRow("timestamp range")
-        << document(u"{\"id\":\"a\",\"title\":\"t\",\"body\":\"\",\"updatedAt\":\"2024-02-30T00:00:00Z\"}"_qs)
+        << document(u"{\"id\":\"a\",\"title\":\"t\",\"body\":\"\",\"updatedAt\":\"2024-02-30T00:00:00Z\"}"_s)
         << msg(messages::timestampRange);
-    QTest::newRow("empty id") << document(noteObject(u"  "_qs)) << msg(messages::idEmptyOrTooLong);
+    QTest::newRow("empty id") << document(noteObject(u"  "_s)) << msg(messages::idEmptyOrTooLong);
     QTest::newRow("empty note")
         << document(
-               u"{\"id\":\"a\",\"title\":\" \",\"body\":\"\\n\",\"url\":\" \",\"updatedAt\":\"2024-01-01T00:00:00Z\"}"_qs)
+               u"{\"id\":\"a\",\"title\":\" \",\"body\":\"\\n\",\"url\":\" \",\"updatedAt\":\"2024-01-01T00:00:00Z\"}"_s)
         << msg(messages::noteEmpty);
-    QTest::newRow("bad link") << document(noteObject(u"a"_qs, u",\"url\":\"javascript:alert(1)\""_qs))
+    QTest::newRow("bad link") << document(noteObject(u"a"_s, u",\"url\":\"javascript:alert(1)\""_s))
                               << msg(messages::urlInvalid);
     QTest::newRow("first failing element wins")
-        << document(noteObject(u"a"_qs, u",\"url\":\"x\""_qs) + u",[]"_qs) << msg(messages::urlInvalid);
-    QTest::newRow("duplicate ids") << document(noteObject(u"a"_qs) + u","_qs + noteObject(u"a"_qs))
+        << document(noteObject(u"a"_s, u",\"url\":\"x\""_s) + u",[]"_s) << msg(messages::urlInvalid);
+    QTest::newRow("duplicate ids") << document(noteObject(u"a"_s) + u","_s + noteObject(u"a"_s))
                                    << msg(messages::duplicateId);
     QTest::newRow("duplicate after trimming")
-        << document(noteObject(u"a"_qs) + u","_qs + noteObject(u" a\\t"_qs)) << msg(messages::duplicateId);
+        << document(noteObject(u"a"_s) + u","_s + noteObject(u" a\\t"_s)) << msg(messages::duplicateId);
     QTest::newRow("escaped duplicate")
-        << document(noteObject(u"ab"_qs) + u","_qs + noteObject(u"\\u0061b"_qs))
-        << msg(messages::duplicateId);
+        << document(noteObject(u"ab"_s) + u","_s + noteObject(u"\\u0061b"_s)) << msg(messages::duplicateId);
 }
 
 void TestNotesDocument::refusedDocuments() {
@@ -258,30 +259,30 @@ void TestNotesDocument::acceptedDocuments_data() {
     QTest::addColumn<QStringList>("ids");
     QTest::addColumn<QStringList>("urls"); // "-" for no link
     QTest::newRow("empty collection")
-        << u"{\"schemaVersion\":1,\"notes\":[]}"_qs << QStringList() << QStringList();
+        << u"{\"schemaVersion\":1,\"notes\":[]}"_s << QStringList() << QStringList();
     QTest::newRow("white space around and inside")
-        << u" \r\n\t{ \"notes\" : [ ] , \"schemaVersion\" : 1 }\n "_qs << QStringList() << QStringList();
+        << u" \r\n\t{ \"notes\" : [ ] , \"schemaVersion\" : 1 }\n "_s << QStringList() << QStringList();
     QTest::newRow("extra members ignored")
-        << u"{\"x\":{\"y\":[1,2,{\"z\":null}]},\"schemaVersion\":1,\"notes\":[{\"extra\":[[[]]],\"id\":\"a\",\"title\":\"t\",\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00Z\",\"n\":-1.5e3}]}"_qs
-        << QStringList{u"a"_qs} << QStringList{u"-"_qs};
+        << u"{\"x\":{\"y\":[1,2,{\"z\":null}]},\"schemaVersion\":1,\"notes\":[{\"extra\":[[[]]],\"id\":\"a\",\"title\":\"t\",\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00Z\",\"n\":-1.5e3}]}"_s
+        << QStringList{u"a"_s} << QStringList{u"-"_s};
     QTest::newRow("empty url means no link")
-        << document(noteObject(u"a"_qs, u",\"url\":\"\""_qs)) << QStringList{u"a"_qs} << QStringList{u"-"_qs};
-    QTest::newRow("blank url means no link") << document(noteObject(u"a"_qs, u",\"url\":\" \\t \""_qs))
-                                             << QStringList{u"a"_qs} << QStringList{u"-"_qs};
-    QTest::newRow("url trimmed") << document(noteObject(u"a"_qs, u",\"url\":\" https://a.kr \""_qs))
-                                 << QStringList{u"a"_qs} << QStringList{u"https://a.kr"_qs};
+        << document(noteObject(u"a"_s, u",\"url\":\"\""_s)) << QStringList{u"a"_s} << QStringList{u"-"_s};
+    QTest::newRow("blank url means no link") << document(noteObject(u"a"_s, u",\"url\":\" \\t \""_s))
+                                             << QStringList{u"a"_s} << QStringList{u"-"_s};
+    QTest::newRow("url trimmed") << document(noteObject(u"a"_s, u",\"url\":\" https://a.kr \""_s))
+                                 << QStringList{u"a"_s} << QStringList{u"https://a.kr"_s};
     QTest::newRow("escaped key and value")
-        << u"{\"schema\\u0056ersion\":1,\"notes\":[{\"\\u0069d\":\"\\ud55c\",\"title\":\"t\",\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00Z\"}]}"_qs
-        << QStringList{u"한"_qs} << QStringList{u"-"_qs};
+        << u"{\"schema\\u0056ersion\":1,\"notes\":[{\"\\u0069d\":\"\\ud55c\",\"title\":\"t\",\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00Z\"}]}"_s
+        << QStringList{u"한"_s} << QStringList{u"-"_s};
     QTest::newRow("ids differing in case are distinct")
-        << document(noteObject(u"a"_qs) + u","_qs + noteObject(u"A"_qs)) << QStringList{u"a"_qs, u"A"_qs}
-        << QStringList{u"-"_qs, u"-"_qs};
+        << document(noteObject(u"a"_s) + u","_s + noteObject(u"A"_s)) << QStringList{u"a"_s, u"A"_s}
+        << QStringList{u"-"_s, u"-"_s};
     QTest::newRow("repeated key, last wins")
         << document(
-               u"{\"id\":\"x\",\"id\":\"y\",\"title\":\"t\",\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00Z\"}"_qs)
-        << QStringList{u"y"_qs} << QStringList{u"-"_qs};
+               u"{\"id\":\"x\",\"id\":\"y\",\"title\":\"t\",\"body\":\"\",\"updatedAt\":\"2024-01-01T00:00:00Z\"}"_s)
+        << QStringList{u"y"_s} << QStringList{u"-"_s};
     QTest::newRow("version written as 1 after other members")
-        << u"{\"notes\":[],\"a\":1.0,\"schemaVersion\":1}"_qs << QStringList() << QStringList();
+        << u"{\"notes\":[],\"a\":1.0,\"schemaVersion\":1}"_s << QStringList() << QStringList();
 }
 
 void TestNotesDocument::acceptedDocuments() {
@@ -292,7 +293,7 @@ void TestNotesDocument::acceptedDocuments() {
     QCOMPARE(notes.size(), ids.size());
     for (qsizetype i = 0; i < notes.size(); ++i) {
         QCOMPARE(notes[i].id(), ids[i]);
-        QCOMPARE(notes[i].url().value_or(u"-"_qs), urls[i]);
+        QCOMPARE(notes[i].url().value_or(u"-"_s), urls[i]);
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace notes;
 using fixtures::jan2024;
 using testsupport::at;
@@ -35,16 +37,15 @@ void TestTimestamp::write_data() {
     QTest::addColumn<bool>("utc");
     QTest::addColumn<QString>("text");
     const qint64 march5 = 1709622489LL * usPerSecond; // 2024-03-05T07:08:09Z
-    QTest::newRow("whole millisecond") << march5 + 120'000 << true << u"2024-03-05T07:08:09.120Z"_qs;
-    QTest::newRow("microseconds") << march5 + 120'034 << true << u"2024-03-05T07:08:09.120034Z"_qs;
-    QTest::newRow("midnight") << jan2024 << true << u"2024-01-01T00:00:00.000Z"_qs;
-    QTest::newRow("local instant written in UTC")
-        << jan2024 + 1 << false << u"2024-01-01T00:00:00.000001Z"_qs;
-    QTest::newRow("epoch") << qint64(0) << true << u"1970-01-01T00:00:00.000Z"_qs;
-    QTest::newRow("before epoch") << qint64(-1) << true << u"1969-12-31T23:59:59.999999Z"_qs;
-    QTest::newRow("leap day") << 951782400LL * usPerSecond << true << u"2000-02-29T00:00:00.000Z"_qs;
-    QTest::newRow("first of year 0000") << earliestWritableUs << true << u"0000-01-01T00:00:00.000Z"_qs;
-    QTest::newRow("last of year 9999") << latestWritableUs << true << u"9999-12-31T23:59:59.999999Z"_qs;
+    QTest::newRow("whole millisecond") << march5 + 120'000 << true << u"2024-03-05T07:08:09.120Z"_s;
+    QTest::newRow("microseconds") << march5 + 120'034 << true << u"2024-03-05T07:08:09.120034Z"_s;
+    QTest::newRow("midnight") << jan2024 << true << u"2024-01-01T00:00:00.000Z"_s;
+    QTest::newRow("local instant written in UTC") << jan2024 + 1 << false << u"2024-01-01T00:00:00.000001Z"_s;
+    QTest::newRow("epoch") << qint64(0) << true << u"1970-01-01T00:00:00.000Z"_s;
+    QTest::newRow("before epoch") << qint64(-1) << true << u"1969-12-31T23:59:59.999999Z"_s;
+    QTest::newRow("leap day") << 951782400LL * usPerSecond << true << u"2000-02-29T00:00:00.000Z"_s;
+    QTest::newRow("first of year 0000") << earliestWritableUs << true << u"0000-01-01T00:00:00.000Z"_s;
+    QTest::newRow("last of year 9999") << latestWritableUs << true << u"9999-12-31T23:59:59.999999Z"_s;
 }
 
 void TestTimestamp::write() {
@@ -66,23 +67,23 @@ void TestTimestamp::writeRefusesYearsOutsideTheForm() {
 void TestTimestamp::read_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<qint64>("us");
-    QTest::newRow("utc") << u"2024-01-01T00:00:00Z"_qs << jan2024;
-    QTest::newRow("plus nine") << u"2024-01-01T09:00:00+09:00"_qs << jan2024;
-    QTest::newRow("minus one") << u"2024-01-01T00:30:00-01:00"_qs << jan2024 + 5400 * usPerSecond;
-    QTest::newRow("plus zero") << u"2024-01-01T00:00:00+00:00"_qs << jan2024;
-    QTest::newRow("minus zero") << u"2024-01-01T00:00:00-00:00"_qs << jan2024;
-    QTest::newRow("fraction of one digit") << u"2024-01-01T00:00:00.5Z"_qs << jan2024 + 500'000;
-    QTest::newRow("fraction 0123") << u"2024-01-01T00:00:00.0123Z"_qs << jan2024 + 12'300;
-    QTest::newRow("six fraction digits") << u"2024-01-01T00:00:00.123456Z"_qs << jan2024 + 123'456;
-    QTest::newRow("leap day 2024") << u"2024-02-29T12:00:00Z"_qs
+    QTest::newRow("utc") << u"2024-01-01T00:00:00Z"_s << jan2024;
+    QTest::newRow("plus nine") << u"2024-01-01T09:00:00+09:00"_s << jan2024;
+    QTest::newRow("minus one") << u"2024-01-01T00:30:00-01:00"_s << jan2024 + 5400 * usPerSecond;
+    QTest::newRow("plus zero") << u"2024-01-01T00:00:00+00:00"_s << jan2024;
+    QTest::newRow("minus zero") << u"2024-01-01T00:00:00-00:00"_s << jan2024;
+    QTest::newRow("fraction of one digit") << u"2024-01-01T00:00:00.5Z"_s << jan2024 + 500'000;
+    QTest::newRow("fraction 0123") << u"2024-01-01T00:00:00.0123Z"_s << jan2024 + 12'300;
+    QTest::newRow("six fraction digits") << u"2024-01-01T00:00:00.123456Z"_s << jan2024 + 123'456;
+    QTest::newRow("leap day 2024") << u"2024-02-29T12:00:00Z"_s
                                    << jan2024 + (59LL * 86400 + 43200) * usPerSecond;
-    QTest::newRow("leap day 2000") << u"2000-02-29T12:00:00Z"_qs << (951782400LL + 43200) * usPerSecond;
-    QTest::newRow("offset +23:59") << u"2024-01-01T23:59:00+23:59"_qs << jan2024;
-    QTest::newRow("offset -23:59") << u"2023-12-31T00:01:00-23:59"_qs << jan2024;
+    QTest::newRow("leap day 2000") << u"2000-02-29T12:00:00Z"_s << (951782400LL + 43200) * usPerSecond;
+    QTest::newRow("offset +23:59") << u"2024-01-01T23:59:00+23:59"_s << jan2024;
+    QTest::newRow("offset -23:59") << u"2023-12-31T00:01:00-23:59"_s << jan2024;
     QTest::newRow("year 0000 with negative offset")
-        << u"0000-01-01T00:00:00-01:00"_qs << earliestWritableUs + 3600 * usPerSecond;
+        << u"0000-01-01T00:00:00-01:00"_s << earliestWritableUs + 3600 * usPerSecond;
     QTest::newRow("year 9999 with positive offset")
-        << u"9999-12-31T23:59:59.999999+01:00"_qs << latestWritableUs - 3600 * usPerSecond;
+        << u"9999-12-31T23:59:59.999999+01:00"_s << latestWritableUs - 3600 * usPerSecond;
 }
 
 void TestTimestamp::read() {
@@ -99,40 +100,40 @@ void TestTimestamp::refused_data() {
     const QString form = msg(messages::timestampFormat);
     const QString range = msg(messages::timestampRange);
     const QString unreadable = msg(messages::timestampUnreadable);
-    QTest::newRow("no zone") << u"2024-01-01T00:00:00"_qs << form;
-    QTest::newRow("small t") << u"2024-01-01t00:00:00Z"_qs << form;
-    QTest::newRow("small z") << u"2024-01-01T00:00:00z"_qs << form;
-    QTest::newRow("space for T") << u"2024-01-01 00:00:00Z"_qs << form;
-    QTest::newRow("comma before fraction") << u"2024-01-01T00:00:00,5Z"_qs << form;
-    QTest::newRow("seven fraction digits") << u"2024-01-01T00:00:00.1234567Z"_qs << form;
-    QTest::newRow("dot without digits") << u"2024-01-01T00:00:00.Z"_qs << form;
-    QTest::newRow("offset without colon") << u"2024-01-01T00:00:00+0900"_qs << form;
-    QTest::newRow("offset without minutes") << u"2024-01-01T00:00:00+09"_qs << form;
-    QTest::newRow("five digit year") << u"12024-01-01T00:00:00Z"_qs << form;
-    QTest::newRow("signed year") << u"+2024-01-01T00:00:00Z"_qs << form;
-    QTest::newRow("leading space") << u" 2024-01-01T00:00:00Z"_qs << form;
-    QTest::newRow("trailing line feed") << u"2024-01-01T00:00:00Z\n"_qs << form;
-    QTest::newRow("arabic-indic digit") << u"202\u0664-01-01T00:00:00Z"_qs << form;
-    QTest::newRow("fullwidth digit") << u"２024-01-01T00:00:00Z"_qs << form;
-    QTest::newRow("no seconds") << u"2024-01-01T00:00Z"_qs << form;
+    QTest::newRow("no zone") << u"2024-01-01T00:00:00"_s << form;
+    QTest::newRow("small t") << u"2024-01-01t00:00:00Z"_s << form;
+    QTest::newRow("small z") << u"2024-01-01T00:00:00z"_s << form;
+    QTest::newRow("space for T") << u"2024-01-01 00:00:00Z"_s << form;
+    QTest::newRow("comma before fraction") << u"2024-01-01T00:00:00,5Z"_s << form;
+    QTest::newRow("seven fraction digits") << u"2024-01-01T00:00:00.1234567Z"_s << form;
+    QTest::newRow("dot without digits") << u"2024-01-01T00:00:00.Z"_s << form;
+    QTest::newRow("offset without colon") << u"2024-01-01T00:00:00+0900"_s << form;
+    QTest::newRow("offset without minutes") << u"2024-01-01T00:00:00+09"_s << form;
+    QTest::newRow("five digit year") << u"12024-01-01T00:00:00Z"_s << form;
+    QTest::newRow("signed year") << u"+2024-01-01T00:00:00Z"_s << form;
+    QTest::newRow("leading space") << u" 2024-01-01T00:00:00Z"_s << form;
+    QTest::newRow("trailing line feed") << u"2024-01-01T00:00:00Z\n"_s << form;
+    QTest::newRow("arabic-indic digit") << u"202\u0664-01-01T00:00:00Z"_s << form;
+    QTest::newRow("fullwidth digit") << u"２024-01-01T00:00:00Z"_s << form;
+    QTest::newRow("no seconds") << u"2024-01-01T00:00Z"_s << form;
     QTest::newRow("empty") << QString() << form;
-    QTest::newRow("date only") << u"2024-01-01"_qs << form;
-    QTest::newRow("Z and offset") << u"2024-01-01T00:00:00Z+09:00"_qs << form;
-    QTest::newRow("month 00") << u"2024-00-01T00:00:00Z"_qs << range;
-    QTest::newRow("month 13") << u"2024-13-01T00:00:00Z"_qs << range;
-    QTest::newRow("day 00") << u"2024-01-00T00:00:00Z"_qs << range;
-    QTest::newRow("feb 29 2023") << u"2023-02-29T12:00:00Z"_qs << range;
-    QTest::newRow("feb 29 1900") << u"1900-02-29T12:00:00Z"_qs << range;
-    QTest::newRow("april 31") << u"2024-04-31T00:00:00Z"_qs << range;
-    QTest::newRow("hour 24") << u"2024-01-01T24:00:00Z"_qs << range;
-    QTest::newRow("minute 60") << u"2024-01-01T00:60:00Z"_qs << range;
-    QTest::newRow("leap second") << u"2024-01-01T00:00:60Z"_qs << range;
-    QTest::newRow("offset +24:00") << u"2024-01-01T00:00:00+24:00"_qs << range;
-    QTest::newRow("offset +09:60") << u"2024-01-01T00:00:00+09:60"_qs << range;
-    QTest::newRow("bad month before bad hour") << u"2024-13-01T25:00:00Z"_qs << range;
+    QTest::newRow("date only") << u"2024-01-01"_s << form;
+    QTest::newRow("Z and offset") << u"2024-01-01T00:00:00Z+09:00"_s << form;
+    QTest::newRow("month 00") << u"2024-00-01T00:00:00Z"_s << range;
+    QTest::newRow("month 13") << u"2024-13-01T00:00:00Z"_s << range;
+    QTest::newRow("day 00") << u"2024-01-00T00:00:00Z"_s << range;
+    QTest::newRow("feb 29 2023") << u"2023-02-29T12:00:00Z"_s << range;
+    QTest::newRow("feb 29 1900") << u"1900-02-29T12:00:00Z"_s << range;
+    QTest::newRow("april 31") << u"2024-04-31T00:00:00Z"_s << range;
+    QTest::newRow("hour 24") << u"2024-01-01T24:00:00Z"_s << range;
+    QTest::newRow("minute 60") << u"2024-01-01T00:60:00Z"_s << range;
+    QTest::newRow("leap second") << u"2024-01-01T00:00:60Z"_s << range;
+    QTest::newRow("offset +24:00") << u"2024-01-01T00:00:00+24:00"_s << range;
+    QTest::newRow("offset +09:60") << u"2024-01-01T00:00:00+09:60"_s << range;
+    QTest::newRow("bad month before bad hour") << u"2024-13-01T25:00:00Z"_s << range;
     // Local times that an offset carries out of the four-digit years in UTC.
-    QTest::newRow("before year 0000 in UTC") << u"0000-01-01T00:30:00+01:00"_qs << unreadable;
-    QTest::newRow("after year 9999 in UTC") << u"9999-12-31T23:30:00-01:00"_qs << unreadable;
+    QTest::newRow("before year 0000 in UTC") << u"0000-01-01T00:30:00+01:00"_s << unreadable;
+    QTest::newRow("after year 9999 in UTC") << u"9999-12-31T23:30:00-01:00"_s << unreadable;
 }
 
 void TestTimestamp::refused() {

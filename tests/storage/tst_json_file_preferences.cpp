@@ -28,6 +28,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using storage::JsonFilePreferences;
 using storage::PreferencesNoteStore;
 using testsupport::describe;
@@ -65,10 +67,9 @@ FileStatus status(const QString &path) {
 // A document that QSettings' INI format would have mangled: commas, quotes, backslashes, escaped line
 // breaks, Hangul and an emoji.
 notes::NoteList awkwardNotes() {
-    return {fixtures::makeNote(u"n1"_qs, u"회의, 메모; \"인용\""_qs, 5,
-                               u"첫 줄\n둘째 줄\t탭 \\ 백슬래시 😀"_qs,
-                               u"https://example.com/a,b?q=%22x%22&r=1;2"_qs),
-            fixtures::makeNote(u"n2"_qs, u"@ByteArray(abc)"_qs, 7, u"@Variant(x)"_qs)};
+    return {fixtures::makeNote(u"n1"_s, u"회의, 메모; \"인용\""_s, 5, u"첫 줄\n둘째 줄\t탭 \\ 백슬래시 😀"_s,
+                               u"https://example.com/a,b?q=%22x%22&r=1;2"_s),
+            fixtures::makeNote(u"n2"_s, u"@ByteArray(abc)"_s, 7, u"@Variant(x)"_s)};
 }
 
 // Lowers the file size limit for as long as it lives, as a full disk would, and restores it after.
@@ -137,7 +138,7 @@ private:
 };
 
 QString fixturePath(const QString &name) {
-    return QFINDTESTDATA(u"fixtures/"_qs + name);
+    return QFINDTESTDATA(u"fixtures/"_s + name);
 }
 
 } // namespace
@@ -165,7 +166,7 @@ private:
     }
 
     // What a write leaves: the file and the writers' lock, which stays.
-    static QStringList writtenEntries() { return {u"preferences.json"_qs, u"preferences.json.lock"_qs}; }
+    static QStringList writtenEntries() { return {u"preferences.json"_s, u"preferences.json.lock"_s}; }
 
     // As a fresh process would: a new shared instance over a new backend object on the same file.
     void restart(storage::FileOperations *operations = nullptr) {
@@ -177,7 +178,7 @@ private:
     QString loadMismatch(const notes::NoteList &expected) {
         const auto load = loadNotes(m_store);
         const QString error = describe(load->error);
-        if (error != u"none"_qs) return u"load failed: "_qs + error;
+        if (error != u"none"_s) return u"load failed: "_s + error;
         return firstDifference(expected, *load->value);
     }
 
@@ -202,36 +203,36 @@ private slots:
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        m_path = m_dir->filePath(u"config/Quillmere/preferences.json"_qs);
+        m_path = m_dir->filePath(u"config/Quillmere/preferences.json"_s);
         restart();
     }
 
     void roundTripsText_data() {
         QTest::addColumn<QString>("value");
         QTest::newRow("notes document") << notes::exportNotesJson(awkwardNotes());
-        QTest::newRow("empty text") << QString(u""_qs);
+        QTest::newRow("empty text") << QString(u""_s);
         QTest::newRow("raw line breaks, tabs, quotes, backslashes")
-            << u"줄 하나\r\n줄 둘\t\"따옴표\" \\ \\\\ , ; = [section] #"_qs;
-        QTest::newRow("INI type markers") << u"@ByteArray(abc), @Variant(\\0\\0), @Invalid()"_qs;
-        QTest::newRow("spaces around") << u"  앞뒤 공백  "_qs;
+            << u"줄 하나\r\n줄 둘\t\"따옴표\" \\ \\\\ , ; = [section] #"_s;
+        QTest::newRow("INI type markers") << u"@ByteArray(abc), @Variant(\\0\\0), @Invalid()"_s;
+        QTest::newRow("spaces around") << u"  앞뒤 공백  "_s;
         QTest::newRow("control characters, lone surrogates, emoji")
-            << QString(u"\u0001\u001f\u007f "_qs + QChar(0xD800) + u"x"_qs + QChar(0xDC00) + u"😀"_qs);
+            << QString(u"\u0001\u001f\u007f "_s + QChar(0xD800) + u"x"_s + QChar(0xDC00) + u"😀"_s);
     }
 
     // Written by this store, read by this store, by QJsonDocument and by the QSettings-based store
     // before it, which must keep reading what this one writes.
     void roundTripsText() {
         QFETCH(QString, value);
-        QVERIFY(m_system->setString(prefix + u"key"_qs, value));
+        QVERIFY(m_system->setString(prefix + u"key"_s, value));
 
         const QVariantHash read = JsonFilePreferences(m_path).readAll(prefix);
-        QCOMPARE(read.value(u"key"_qs).typeId(), QMetaType::QString);
-        QCOMPARE(read.value(u"key"_qs).toString(), value);
+        QCOMPARE(read.value(u"key"_s).typeId(), QMetaType::QString);
+        QCOMPARE(read.value(u"key"_s).toString(), value);
         const QJsonObject onDisk = QJsonDocument::fromJson(readBytes(m_path)).object();
-        QCOMPARE(onDisk.value(prefix + u"key"_qs).toString(), value);
+        QCOMPARE(onDisk.value(prefix + u"key"_s).toString(), value);
         const auto before = qsettingsoracle::readThroughQSettings(scratchFile(readBytes(m_path)));
         QVERIFY(before);
-        QCOMPARE(before->value(prefix + u"key"_qs).toString(), value);
+        QCOMPARE(before->value(prefix + u"key"_s).toString(), value);
     }
 
     void readAllTakesOnlyPrefixedEntries() {
@@ -240,29 +241,29 @@ private slots:
                           "{\"preferences/a\": \"1\", \"preferences/sub/b\": \"2\", \"other/c\": \"3\", "
                           "\"preferencesX\": \"4\", \"a\": \"5\"}"));
         const QVariantHash read = m_system->readAll(prefix);
-        QCOMPARE(read, (QVariantHash{{u"a"_qs, u"1"_qs}, {u"sub/b"_qs, u"2"_qs}}));
+        QCOMPARE(read, (QVariantHash{{u"a"_s, u"1"_s}, {u"sub/b"_s, u"2"_s}}));
     }
 
     // A store as the QSettings-based version left it reads unchanged, and the first write keeps its
     // format and its other entries, byte for byte.
     void readsAFileWrittenByThePreviousVersion() {
-        const QString fixture = fixturePath(u"preferences_written_by_qsettings.json"_qs);
+        const QString fixture = fixturePath(u"preferences_written_by_qsettings.json"_s);
         QVERIFY(!fixture.isEmpty());
         const QByteArray written = readBytes(fixture);
         QVERIFY(QDir().mkpath(QFileInfo(m_path).path()) && writeFile(m_path, written));
 
         const QVariantHash read = m_system->readAll(prefix);
         QCOMPARE(read.keys().size(), 2);
-        QCOMPARE(read.value(u"other"_qs).toString(),
-                 QString(u"줄 하나\r\n\"따옴표\" \u0001 "_qs + QChar(0xD800) + u"x"_qs));
+        QCOMPARE(read.value(u"other"_s).toString(),
+                 QString(u"줄 하나\r\n\"따옴표\" \u0001 "_s + QChar(0xD800) + u"x"_s));
         const auto load = loadNotes(m_store);
-        QCOMPARE(describe(load->error), u"none"_qs);
+        QCOMPARE(describe(load->error), u"none"_s);
         QCOMPARE(load->value->size(), 2);
-        QCOMPARE(load->value->at(0).title(), u"회의, 메모; \"인용\""_qs);
-        QCOMPARE(load->value->at(0).body(), QString(u"첫 줄\n둘째 줄\t탭 \\ 백슬래시 😀 "_qs + QChar(0xDC00)));
-        QCOMPARE(notes::exportNotesJson(*load->value), read.value(u"quillmere.schema1"_qs).toString());
+        QCOMPARE(load->value->at(0).title(), u"회의, 메모; \"인용\""_s);
+        QCOMPARE(load->value->at(0).body(), QString(u"첫 줄\n둘째 줄\t탭 \\ 백슬래시 😀 "_s + QChar(0xDC00)));
+        QCOMPARE(notes::exportNotesJson(*load->value), read.value(u"quillmere.schema1"_s).toString());
 
-        QVERIFY(m_system->setString(entryName, read.value(u"quillmere.schema1"_qs).toString()));
+        QVERIFY(m_system->setString(entryName, read.value(u"quillmere.schema1"_s).toString()));
         QCOMPARE(readBytes(m_path), written);
     }
 
@@ -411,18 +412,18 @@ private slots:
         // The store gives the same answer: the entries, or the error, and no write over the file.
         QVERIFY(QDir().mkpath(QFileInfo(m_path).path()) && writeFile(m_path, file));
         QVariantHash entries;
-        QString error = u"none"_qs;
+        QString error = u"none"_s;
         try {
             entries = m_system->readAll(QString());
         } catch (const storage::StorageError &failure) {
             error = failure.message();
         }
-        QCOMPARE(error, readable ? u"none"_qs : QString::fromUtf16(storage::settingsFormatErrorMessage));
+        QCOMPARE(error, readable ? u"none"_s : QString::fromUtf16(storage::settingsFormatErrorMessage));
         if (readable) {
             QCOMPARE(entries.size(), now->size());
-            QVERIFY(m_system->setString(u"added"_qs, u"1"_qs));
+            QVERIFY(m_system->setString(u"added"_s, u"1"_s));
         } else {
-            QVERIFY_THROWS_EXCEPTION(storage::StorageError, (void)m_system->setString(u"added"_qs, u"1"_qs));
+            QVERIFY_THROWS_EXCEPTION(storage::StorageError, (void)m_system->setString(u"added"_s, u"1"_s));
             QCOMPARE(readBytes(m_path), file);
         }
     }
@@ -432,15 +433,15 @@ private slots:
         QTest::addColumn<QVariantMap>("entries");
         QTest::newRow("none") << QVariantMap();
         QTest::newRow("one") << QVariantMap{{entryName, notes::exportNotesJson(awkwardNotes())}};
-        QTest::newRow("several, Hangul names") << QVariantMap{
-            {u"b"_qs, u"2"_qs}, {u"a"_qs, u""_qs}, {u"메모/키"_qs, u"값"_qs}, {u"Z"_qs, u"z"_qs}};
+        QTest::newRow("several, Hangul names")
+            << QVariantMap{{u"b"_s, u"2"_s}, {u"a"_s, u""_s}, {u"메모/키"_s, u"값"_s}, {u"Z"_s, u"z"_s}};
         QTest::newRow("every character class")
-            << QVariantMap{{u"k"_qs, QString(u"\u0000\u0001\b\f\n\r\t\u001f \"\\/\u007f\u0080\uffff"_qs +
-                                             QChar(0xD800) + QChar(0xDFFF) + u"😀"_qs)}};
-        QTest::newRow("names around the surrogates") << QVariantMap{
-            {u"\uffff"_qs, u"1"_qs}, {u"😀"_qs, u"2"_qs}, {u"\ue000"_qs, u"3"_qs}, {u"é"_qs, u"4"_qs}};
+            << QVariantMap{{u"k"_s, QString(u"\u0000\u0001\b\f\n\r\t\u001f \"\\/\u007f\u0080\uffff"_s +
+                                            QChar(0xD800) + QChar(0xDFFF) + u"😀"_s)}};
+        QTest::newRow("names around the surrogates")
+            << QVariantMap{{u"\uffff"_s, u"1"_s}, {u"😀"_s, u"2"_s}, {u"\ue000"_s, u"3"_s}, {u"é"_s, u"4"_s}};
         QTest::newRow("a value of another type")
-            << QVariantMap{{u"a"_qs, u"1"_qs}, {u"n"_qs, QVariantList{1.5, true, u"x"_qs}}};
+            << QVariantMap{{u"a"_s, u"1"_s}, {u"n"_s, QVariantList{1.5, true, u"x"_s}}};
     }
 
     void writesAsThePreviousVersion() {
@@ -452,7 +453,7 @@ private slots:
     }
 
     void saveThenLoadAcrossInstances() {
-        QCOMPARE(describe(saveNotes(m_store, awkwardNotes())), u"none"_qs);
+        QCOMPARE(describe(saveNotes(m_store, awkwardNotes())), u"none"_s);
         restart();
         QCOMPARE(loadMismatch(awkwardNotes()), QString());
     }
@@ -467,17 +468,17 @@ private slots:
 
     void changedFileIsReadAgain() {
         QFETCH(bool, inPlace);
-        QVERIFY(m_system->setString(prefix + u"key"_qs, u"first"_qs));
-        QCOMPARE(m_system->readAll(prefix).value(u"key"_qs).toString(), u"first"_qs);
+        QVERIFY(m_system->setString(prefix + u"key"_s, u"first"_s));
+        QCOMPARE(m_system->readAll(prefix).value(u"key"_s).toString(), u"first"_s);
         if (inPlace) {
             QByteArray bytes = readBytes(m_path);
             bytes.replace("first", "other");
             QFile file(m_path);
             QVERIFY(file.open(QIODevice::ReadWrite) && file.write(bytes) == bytes.size());
         } else {
-            QVERIFY(JsonFilePreferences(m_path).setString(prefix + u"key"_qs, u"other"_qs));
+            QVERIFY(JsonFilePreferences(m_path).setString(prefix + u"key"_s, u"other"_s));
         }
-        QCOMPARE(m_system->readAll(prefix).value(u"key"_qs).toString(), u"other"_qs);
+        QCOMPARE(m_system->readAll(prefix).value(u"key"_s).toString(), u"other"_s);
     }
 
     void storedValueOfAnotherType_data() {
@@ -504,10 +505,10 @@ private slots:
     void damagedDocumentIsLeftUntouched_data() {
         QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("error");
-        QTest::newRow("not JSON") << u"{\"schemaVersion\":1,\"notes\":["_qs
+        QTest::newRow("not JSON") << u"{\"schemaVersion\":1,\"notes\":["_s
                                   << validationError(notes::messages::invalidJson);
         QTest::newRow("schema version 2")
-            << u"{\"schemaVersion\":2,\"notes\":[]}"_qs << validationError(notes::messages::wrongRoot);
+            << u"{\"schemaVersion\":2,\"notes\":[]}"_s << validationError(notes::messages::wrongRoot);
     }
 
     void damagedDocumentIsLeftUntouched() {
@@ -549,7 +550,7 @@ private slots:
         QCOMPARE(describe(load->error), error);
 
         // Writing would drop whatever the file holds besides the notes: refused as well.
-        QVERIFY(describe(saveNotes(m_store, fixtures::smallNotes())).startsWith(u"StorageError: "_qs));
+        QVERIFY(describe(saveNotes(m_store, fixtures::smallNotes())).startsWith(u"StorageError: "_s));
         if (!contents.isEmpty()) QCOMPARE(readBytes(m_path), contents);
 
         // Asking again in the same process, as the retry button does, meets the same error.
@@ -561,16 +562,16 @@ private slots:
         const mode_t previousMask = ::umask(0);
         const auto restoreMask = qScopeGuard([previousMask] { ::umask(previousMask); });
 
-        QCOMPARE(describe(saveNotes(m_store, fixtures::smallNotes())), u"none"_qs);
+        QCOMPARE(describe(saveNotes(m_store, fixtures::smallNotes())), u"none"_s);
         const FileStatus first = status(m_path);
         QCOMPARE(first.mode, mode_t(0600));
-        QCOMPARE(status(m_path + u".lock"_qs).mode, mode_t(0600));
+        QCOMPARE(status(m_path + u".lock"_s).mode, mode_t(0600));
         QCOMPARE(status(QFileInfo(m_path).path()).mode, mode_t(0700));
-        QCOMPARE(status(m_dir->filePath(u"config"_qs)).mode, mode_t(0700));
+        QCOMPARE(status(m_dir->filePath(u"config"_s)).mode, mode_t(0700));
         // The store leaves the process's umask as it found it.
         QCOMPARE(::umask(0), mode_t(0));
 
-        QCOMPARE(describe(saveNotes(m_store, awkwardNotes())), u"none"_qs);
+        QCOMPARE(describe(saveNotes(m_store, awkwardNotes())), u"none"_s);
         const FileStatus second = status(m_path);
         QCOMPARE(second.mode, mode_t(0600));
         // Replaced by a new file rather than rewritten in place, which a crash could leave half done.
@@ -579,7 +580,7 @@ private slots:
     }
 
     void failedWriteLeavesThePreviousFile() {
-        QCOMPARE(describe(saveNotes(m_store, fixtures::smallNotes())), u"none"_qs);
+        QCOMPARE(describe(saveNotes(m_store, fixtures::smallNotes())), u"none"_s);
         const QByteArray before = readBytes(m_path);
         {
             FileSizeLimit limit(64 * 1024);
@@ -591,7 +592,7 @@ private slots:
         if (QTest::currentTestFailed()) return;
 
         // The next write stores its own document, not the refused one.
-        QCOMPARE(describe(saveNotes(m_store, awkwardNotes())), u"none"_qs);
+        QCOMPARE(describe(saveNotes(m_store, awkwardNotes())), u"none"_s);
         restart();
         QCOMPARE(loadMismatch(awkwardNotes()), QString());
     }
@@ -618,7 +619,7 @@ private slots:
         QFETCH(FailingOperations::Step, step);
         QFETCH(int, error);
         QFETCH(qint64, acceptedBytes);
-        QCOMPARE(describe(saveNotes(m_store, fixtures::smallNotes())), u"none"_qs);
+        QCOMPARE(describe(saveNotes(m_store, fixtures::smallNotes())), u"none"_s);
         const QByteArray before = readBytes(m_path);
 
         FailingOperations failing(step, error, acceptedBytes);
@@ -634,10 +635,10 @@ private slots:
         FailingOperations failing(FailingOperations::Step::SyncFolder, EIO);
         restart(&failing);
         testsupport::StderrCapture stderrLines;
-        QCOMPARE(describe(saveNotes(m_store, fixtures::largeNotes())), u"none"_qs);
-        const QStringList reported = stderrLines.linesContaining(u"could not be flushed"_qs);
+        QCOMPARE(describe(saveNotes(m_store, fixtures::largeNotes())), u"none"_s);
+        const QStringList reported = stderrLines.linesContaining(u"could not be flushed"_s);
         QCOMPARE(reported.size(), 1);
-        QVERIFY2(reported[0].startsWith(u"quillmere.storage: the folder "_qs), qPrintable(reported[0]));
+        QVERIFY2(reported[0].startsWith(u"quillmere.storage: the folder "_s), qPrintable(reported[0]));
         restart();
         QCOMPARE(loadMismatch(fixtures::largeNotes()), QString());
     }
@@ -652,27 +653,27 @@ private slots:
         QTest::newRow("lock naming a dead writer")
             << QStringList{} << QByteArray("999999\nquillmere\nhost\n\n\n");
         QTest::newRow("helper lock and temporary files")
-            << QStringList{u"preferences.json.lock.rmlock"_qs, u"preferences.json.Ab12Cd"_qs,
-                           u"preferences.json.zzzzzz"_qs}
+            << QStringList{u"preferences.json.lock.rmlock"_s, u"preferences.json.Ab12Cd"_s,
+                           u"preferences.json.zzzzzz"_s}
             << QByteArray("1\nquillmere\n");
     }
 
     void leftoversNeverHoldASave() {
         QFETCH(QStringList, leftovers);
         QFETCH(QByteArray, lockContents);
-        QCOMPARE(describe(saveNotes(m_store, fixtures::smallNotes())), u"none"_qs);
-        QVERIFY(writeFile(m_path + u".lock"_qs, lockContents));
+        QCOMPARE(describe(saveNotes(m_store, fixtures::smallNotes())), u"none"_s);
+        QVERIFY(writeFile(m_path + u".lock"_s, lockContents));
         const QString folder = QFileInfo(m_path).path() + u'/';
         for (const QString &name : leftovers)
             QVERIFY(writeFile(folder + name, "partial {\"notes\": ["));
 
         const auto save = start(m_store.save(awkwardNotes()));
         QVERIFY(waitFor(save));
-        QCOMPARE(describe(save->error), u"none"_qs);
+        QCOMPARE(describe(save->error), u"none"_s);
         QStringList expected = writtenEntries();
         // Not a file of this store: left alone.
-        if (leftovers.contains(u"preferences.json.lock.rmlock"_qs))
-            expected.append(u"preferences.json.lock.rmlock"_qs);
+        if (leftovers.contains(u"preferences.json.lock.rmlock"_s))
+            expected.append(u"preferences.json.lock.rmlock"_s);
         QCOMPARE(folderEntries(), expected);
         restart();
         QCOMPARE(loadMismatch(awkwardNotes()), QString());
@@ -681,9 +682,9 @@ private slots:
     // A writer that holds the lock holds every other save up until it is done, and that save then
     // writes on top of what the first one stored.
     void aLiveWriterHoldsTheSaveUntilDone() {
-        QCOMPARE(describe(saveNotes(m_store, fixtures::smallNotes())), u"none"_qs);
+        QCOMPARE(describe(saveNotes(m_store, fixtures::smallNotes())), u"none"_s);
         const QByteArray before = readBytes(m_path);
-        const int other = ::open(QFile::encodeName(m_path + u".lock"_qs).constData(), O_RDWR | O_CLOEXEC);
+        const int other = ::open(QFile::encodeName(m_path + u".lock"_s).constData(), O_RDWR | O_CLOEXEC);
         QVERIFY(other >= 0);
         const auto closeOther = qScopeGuard([other] { ::close(other); });
         QCOMPARE(::flock(other, LOCK_EX), 0);
@@ -695,7 +696,7 @@ private slots:
 
         QCOMPARE(::flock(other, LOCK_UN), 0);
         QVERIFY(waitFor(save));
-        QCOMPARE(describe(save->error), u"none"_qs);
+        QCOMPARE(describe(save->error), u"none"_s);
         restart();
         QCOMPARE(loadMismatch(awkwardNotes()), QString());
     }
@@ -703,15 +704,15 @@ private slots:
     void syncFolderReportsWhatItCannotFlush_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("flushed");
-        QTest::newRow("the store's folder") << u"config/Quillmere"_qs << true;
-        QTest::newRow("a missing folder") << u"config/missing"_qs << false;
-        QTest::newRow("a file") << u"config/Quillmere/preferences.json"_qs << false;
+        QTest::newRow("the store's folder") << u"config/Quillmere"_s << true;
+        QTest::newRow("a missing folder") << u"config/missing"_s << false;
+        QTest::newRow("a file") << u"config/Quillmere/preferences.json"_s << false;
     }
 
     void syncFolderReportsWhatItCannotFlush() {
         QFETCH(QString, path);
         QFETCH(bool, flushed);
-        QCOMPARE(describe(saveNotes(m_store, fixtures::smallNotes())), u"none"_qs);
+        QCOMPARE(describe(saveNotes(m_store, fixtures::smallNotes())), u"none"_s);
         QCOMPARE(storage::FileOperations::system().syncFolder(QFile::encodeName(m_dir->filePath(path))) == 0,
                  flushed);
     }
@@ -723,7 +724,7 @@ private slots:
         QCOMPARE(describe(saveNotes(m_store, fixtures::smallNotes())),
                  storageError(storage::settingsWriteFailedMessage));
         const auto load = loadNotes(m_store);
-        QCOMPARE(describe(load->error), u"none"_qs);
+        QCOMPARE(describe(load->error), u"none"_s);
         QVERIFY(load->value->isEmpty());
         QCOMPARE(readBytes(blocked), QByteArray("not a folder"));
     }
@@ -731,13 +732,13 @@ private slots:
     void currentUserStoreFollowsXdgConfigHome() {
         const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
         const auto restoreEnvironment = qScopeGuard([saved] { qputenv("XDG_CONFIG_HOME", saved); });
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath(u"xdg"_qs)));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath(u"xdg"_s)));
 
         QCOMPARE(JsonFilePreferences::currentUserFilePath(),
-                 m_dir->filePath(u"xdg/Quillmere/preferences.json"_qs));
+                 m_dir->filePath(u"xdg/Quillmere/preferences.json"_s));
         const auto system = storage::currentUserSystemPreferences();
-        QVERIFY(system->setString(entryName, u"{}"_qs));
-        QVERIFY(QFileInfo::exists(m_dir->filePath(u"xdg/Quillmere/preferences.json"_qs)));
+        QVERIFY(system->setString(entryName, u"{}"_s));
+        QVERIFY(QFileInfo::exists(m_dir->filePath(u"xdg/Quillmere/preferences.json"_s)));
     }
 };
 

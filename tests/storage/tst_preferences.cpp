@@ -9,6 +9,8 @@
 
 #include <atomic>
 
+using namespace Qt::StringLiterals;
+
 using storage::Preferences;
 using testsupport::describe;
 using testsupport::MemorySystemPreferences;
@@ -47,8 +49,8 @@ private slots:
     }
 
     void callersDuringTheFirstReadShareIt() {
-        m_system->put(prefixed(u"a"_qs), u"1"_qs);
-        m_system->put(u"elsewhere/a"_qs, u"2"_qs);
+        m_system->put(prefixed(u"a"_s), u"1"_s);
+        m_system->put(u"elsewhere/a"_s, u"2"_s);
 
         m_system->holdReads();
         const auto first = start(Preferences::shared());
@@ -56,13 +58,13 @@ private slots:
         const auto second = start(Preferences::shared());
         m_system->releaseReads();
         QVERIFY(waitFor(first) && waitFor(second));
-        QCOMPARE(describe(first->error), u"none"_qs);
-        QCOMPARE(describe(second->error), u"none"_qs);
+        QCOMPARE(describe(first->error), u"none"_s);
+        QCOMPARE(describe(second->error), u"none"_s);
         QCOMPARE(first->value->get(), second->value->get());
         QCOMPARE(m_system->readCount(), 1);
 
-        QCOMPARE((*first->value)->getString(u"a"_qs), u"1"_qs);
-        QCOMPARE((*first->value)->getString(u"elsewhere/a"_qs), std::nullopt);
+        QCOMPARE((*first->value)->getString(u"a"_s), u"1"_s);
+        QCOMPARE((*first->value)->getString(u"elsewhere/a"_s), std::nullopt);
 
         // Later calls get the same instance without reading again.
         QCOMPARE(sharedInstance().get(), first->value->get());
@@ -70,23 +72,23 @@ private slots:
     }
 
     void failedFirstReadFailsEveryWaiterAndIsRetried() {
-        m_system->setReadFailure(u"unreadable"_qs);
+        m_system->setReadFailure(u"unreadable"_s);
         m_system->holdReads();
         const auto first = start(Preferences::shared());
         QTRY_COMPARE(m_system->heldReads(), 1);
         const auto second = start(Preferences::shared());
         m_system->releaseReads();
         QVERIFY(waitFor(first) && waitFor(second));
-        QCOMPARE(describe(first->error), u"StorageError: unreadable"_qs);
-        QCOMPARE(describe(second->error), u"StorageError: unreadable"_qs);
+        QCOMPARE(describe(first->error), u"StorageError: unreadable"_s);
+        QCOMPARE(describe(second->error), u"StorageError: unreadable"_s);
         QCOMPARE(m_system->readCount(), 1);
 
         m_system->setReadFailure(std::nullopt);
-        m_system->put(prefixed(u"a"_qs), u"1"_qs);
+        m_system->put(prefixed(u"a"_s), u"1"_s);
         const auto preferences = sharedInstance();
         QVERIFY(preferences);
         QCOMPARE(m_system->readCount(), 2);
-        QCOMPARE(preferences->getString(u"a"_qs), u"1"_qs);
+        QCOMPARE(preferences->getString(u"a"_s), u"1"_s);
     }
 
     void sharedInstanceNeedsAnInstalledBackend() {
@@ -104,25 +106,25 @@ private slots:
 
     void reload() {
         QFETCH(bool, readFails);
-        m_system->put(prefixed(u"kept"_qs), u"old"_qs);
-        m_system->put(prefixed(u"dropped"_qs), u"old"_qs);
+        m_system->put(prefixed(u"kept"_s), u"old"_s);
+        m_system->put(prefixed(u"dropped"_s), u"old"_s);
         const auto preferences = sharedInstance();
         QVERIFY(preferences);
 
-        m_system->put(prefixed(u"kept"_qs), u"new"_qs);
-        m_system->remove(prefixed(u"dropped"_qs));
-        if (readFails) m_system->setReadFailure(u"unreadable"_qs);
+        m_system->put(prefixed(u"kept"_s), u"new"_s);
+        m_system->remove(prefixed(u"dropped"_s));
+        if (readFails) m_system->setReadFailure(u"unreadable"_s);
         const auto reload = start(preferences->reload());
         QVERIFY(waitFor(reload));
 
         if (readFails) {
-            QCOMPARE(describe(reload->error), u"StorageError: unreadable"_qs);
-            QCOMPARE(preferences->getString(u"kept"_qs), u"old"_qs);
-            QCOMPARE(preferences->getString(u"dropped"_qs), u"old"_qs);
+            QCOMPARE(describe(reload->error), u"StorageError: unreadable"_s);
+            QCOMPARE(preferences->getString(u"kept"_s), u"old"_s);
+            QCOMPARE(preferences->getString(u"dropped"_s), u"old"_s);
         } else {
-            QCOMPARE(describe(reload->error), u"none"_qs);
-            QCOMPARE(preferences->getString(u"kept"_qs), u"new"_qs);
-            QCOMPARE(preferences->getString(u"dropped"_qs), std::nullopt);
+            QCOMPARE(describe(reload->error), u"none"_s);
+            QCOMPARE(preferences->getString(u"kept"_s), u"new"_s);
+            QCOMPARE(preferences->getString(u"dropped"_s), std::nullopt);
         }
     }
 
@@ -137,29 +139,29 @@ private slots:
         QTest::addColumn<int>("prepared");
         QTest::addColumn<std::optional<QString>>("copyAfter");
 
-        const QString none = u"none"_qs;
+        const QString none = u"none"_s;
         const QString typeError = storageError(storage::valueNotStringMessage);
-        const QString unreadable = u"StorageError: unreadable"_qs;
+        const QString unreadable = u"StorageError: unreadable"_s;
         const QVariant absent;
         const std::optional<QString> nothing;
-        QTest::newRow("first read: string") << false << QVariant(u"메모"_qs) << false
-                                            << std::optional(u"prepared 메모"_qs) << none << 1 << nothing;
+        QTest::newRow("first read: string") << false << QVariant(u"메모"_s) << false
+                                            << std::optional(u"prepared 메모"_s) << none << 1 << nothing;
         QTest::newRow("first read: empty string is a value")
-            << false << QVariant(QString(u""_qs)) << false << std::optional(u"prepared "_qs) << none << 1
+            << false << QVariant(QString(u""_s)) << false << std::optional(u"prepared "_s) << none << 1
             << nothing;
         QTest::newRow("first read: absent") << false << absent << false << nothing << none << 0 << nothing;
         QTest::newRow("first read: number")
             << false << QVariant(1.5) << false << nothing << typeError << 0 << nothing;
-        QTest::newRow("first read: prepare fails") << false << QVariant(u"refuse"_qs) << false << nothing
-                                                   << u"StorageError: refused"_qs << 1 << nothing;
+        QTest::newRow("first read: prepare fails") << false << QVariant(u"refuse"_s) << false << nothing
+                                                   << u"StorageError: refused"_s << 1 << nothing;
         QTest::newRow("first read fails")
-            << false << QVariant(u"메모"_qs) << true << nothing << unreadable << -1 << nothing;
+            << false << QVariant(u"메모"_s) << true << nothing << unreadable << -1 << nothing;
         QTest::newRow("reload: changed")
-            << true << QVariant(u"new"_qs) << false << std::optional(u"prepared new"_qs) << none << 1
-            << std::optional(u"new"_qs);
+            << true << QVariant(u"new"_s) << false << std::optional(u"prepared new"_s) << none << 1
+            << std::optional(u"new"_s);
         QTest::newRow("reload: removed") << true << absent << false << nothing << none << 0 << nothing;
         QTest::newRow("reload fails: copy kept")
-            << true << QVariant(u"new"_qs) << true << nothing << unreadable << -1 << std::optional(u"old"_qs);
+            << true << QVariant(u"new"_s) << true << nothing << unreadable << -1 << std::optional(u"old"_s);
     }
 
     void freshString() {
@@ -170,10 +172,10 @@ private slots:
         QFETCH(QString, error);
         QFETCH(int, prepared);
         QFETCH(std::optional<QString>, copyAfter);
-        const QString name = prefixed(u"key"_qs);
+        const QString name = prefixed(u"key"_s);
         std::shared_ptr<Preferences> before;
         if (obtainedBefore) {
-            m_system->put(name, u"old"_qs);
+            m_system->put(name, u"old"_s);
             before = sharedInstance();
             QVERIFY(before);
         }
@@ -181,30 +183,30 @@ private slots:
             m_system->put(name, stored);
         else
             m_system->remove(name);
-        if (readFails) m_system->setReadFailure(u"unreadable"_qs);
+        if (readFails) m_system->setReadFailure(u"unreadable"_s);
 
         // Counted on the worker; a read that fails may still have prepared behind it (-1: not asked).
         auto preparations = std::make_shared<std::atomic_int>(0);
-        const auto fresh = start(Preferences::freshString(u"key"_qs, [preparations](const QString &text) {
+        const auto fresh = start(Preferences::freshString(u"key"_s, [preparations](const QString &text) {
             ++*preparations;
-            if (text == u"refuse"_qs) throw storage::StorageError(u"refused"_qs);
-            return u"prepared "_qs + text;
+            if (text == u"refuse"_s) throw storage::StorageError(u"refused"_s);
+            return u"prepared "_s + text;
         }));
         QVERIFY(waitFor(fresh));
         QCOMPARE(describe(fresh->error), error);
         QCOMPARE(fresh->value.value_or(std::nullopt), expected);
         if (prepared >= 0) QCOMPARE(preparations->load(), prepared);
-        if (before) QCOMPARE(before->getString(u"key"_qs), copyAfter);
+        if (before) QCOMPARE(before->getString(u"key"_s), copyAfter);
     }
 
     // At start-up the UI thread is busy making the window: the first read, the reload and the
     // preparation must all run on the worker without waiting for it in between.
     void freshStringNeedsNoUiTurnBetweenItsSteps() {
-        m_system->put(prefixed(u"key"_qs), u"메모"_qs);
+        m_system->put(prefixed(u"key"_s), u"메모"_s);
         auto prepared = std::make_shared<std::atomic_bool>(false);
         // Held, so that this thread is certainly waiting for the first read when it ends.
         m_system->holdReads();
-        const auto fresh = start(Preferences::freshString(u"key"_qs, [prepared](const QString &text) {
+        const auto fresh = start(Preferences::freshString(u"key"_s, [prepared](const QString &text) {
             *prepared = true;
             return text;
         }));
@@ -217,8 +219,8 @@ private slots:
         QVERIFY(*prepared);
         QVERIFY(!fresh->done);
         QVERIFY(waitFor(fresh));
-        QCOMPARE(describe(fresh->error), u"none"_qs);
-        QCOMPARE(fresh->value.value_or(std::nullopt), u"메모"_qs);
+        QCOMPARE(describe(fresh->error), u"none"_s);
+        QCOMPARE(fresh->value.value_or(std::nullopt), u"메모"_s);
     }
 
     void getString_data() {
@@ -226,15 +228,15 @@ private slots:
         QTest::addColumn<std::optional<QString>>("expected");
         QTest::addColumn<QString>("error");
 
-        const QString none = u"none"_qs;
+        const QString none = u"none"_s;
         const QString typeError = storageError(storage::valueNotStringMessage);
-        QTest::newRow("string") << QVariant(u"메모"_qs) << std::optional(u"메모"_qs) << none;
+        QTest::newRow("string") << QVariant(u"메모"_s) << std::optional(u"메모"_s) << none;
         QTest::newRow("empty string is a value")
-            << QVariant(QString(u""_qs)) << std::optional(QString()) << none;
+            << QVariant(QString(u""_s)) << std::optional(QString()) << none;
         QTest::newRow("absent") << QVariant() << std::optional<QString>() << none;
         QTest::newRow("number") << QVariant(1.5) << std::optional<QString>() << typeError;
         QTest::newRow("list of strings")
-            << QVariant(QStringList{u"a"_qs, u"b"_qs}) << std::optional<QString>() << typeError;
+            << QVariant(QStringList{u"a"_s, u"b"_s}) << std::optional<QString>() << typeError;
         QTest::newRow("bytes") << QVariant(QByteArray("text")) << std::optional<QString>() << typeError;
         QTest::newRow("bool") << QVariant(true) << std::optional<QString>() << typeError;
         QTest::newRow("null") << QVariant::fromValue(nullptr) << std::optional<QString>() << typeError;
@@ -244,14 +246,14 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(std::optional<QString>, expected);
         QFETCH(QString, error);
-        if (stored.isValid()) m_system->put(prefixed(u"key"_qs), stored);
+        if (stored.isValid()) m_system->put(prefixed(u"key"_s), stored);
         const auto preferences = sharedInstance();
         QVERIFY(preferences);
 
         std::optional<QString> value;
         std::exception_ptr thrown;
         try {
-            value = preferences->getString(u"key"_qs);
+            value = preferences->getString(u"key"_s);
         } catch (...) {
             thrown = std::current_exception();
         }
@@ -267,9 +269,9 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("systemAfter");
 
-        QTest::newRow("accepted") << false << false << true << u"none"_qs << u"new"_qs;
-        QTest::newRow("declined") << true << false << false << u"none"_qs << u"old"_qs;
-        QTest::newRow("failed") << false << true << false << u"StorageError: disk full"_qs << u"old"_qs;
+        QTest::newRow("accepted") << false << false << true << u"none"_s << u"new"_s;
+        QTest::newRow("declined") << true << false << false << u"none"_s << u"old"_s;
+        QTest::newRow("failed") << false << true << false << u"StorageError: disk full"_s << u"old"_s;
     }
 
     void setString() {
@@ -278,19 +280,19 @@ private slots:
         QFETCH(bool, answer);
         QFETCH(QString, error);
         QFETCH(QString, systemAfter);
-        m_system->put(prefixed(u"key"_qs), u"old"_qs);
+        m_system->put(prefixed(u"key"_s), u"old"_s);
         const auto preferences = sharedInstance();
         QVERIFY(preferences);
         m_system->setDeclineWrites(decline);
-        if (fail) m_system->setWriteFailure(u"disk full"_qs);
+        if (fail) m_system->setWriteFailure(u"disk full"_s);
 
-        const auto set = start(preferences->setString(u"key"_qs, u"new"_qs));
+        const auto set = start(preferences->setString(u"key"_s, u"new"_s));
         QVERIFY(waitFor(set));
         QCOMPARE(describe(set->error), error);
         if (!set->error) QCOMPARE(*set->value, answer);
-        QCOMPARE(m_system->stored(prefixed(u"key"_qs)), QVariant(systemAfter));
+        QCOMPARE(m_system->stored(prefixed(u"key"_s)), QVariant(systemAfter));
         // The in-process copy takes the value whatever the system answers.
-        QCOMPARE(preferences->getString(u"key"_qs), u"new"_qs);
+        QCOMPARE(preferences->getString(u"key"_s), u"new"_s);
     }
 
     void setStringUpdatesTheCopyBeforeTheSystemWrite() {
@@ -298,31 +300,31 @@ private slots:
         QVERIFY(preferences);
         m_system->holdWrites();
 
-        const auto set = start(preferences->setString(u"key"_qs, u"new"_qs));
-        QCOMPARE(preferences->getString(u"key"_qs), u"new"_qs);
+        const auto set = start(preferences->setString(u"key"_s, u"new"_s));
+        QCOMPARE(preferences->getString(u"key"_s), u"new"_s);
         QTRY_COMPARE(m_system->heldWrites(), 1);
         QVERIFY(!set->done);
-        QCOMPARE(m_system->stored(prefixed(u"key"_qs)), std::nullopt);
+        QCOMPARE(m_system->stored(prefixed(u"key"_s)), std::nullopt);
 
         m_system->releaseWrites();
         QVERIFY(waitFor(set));
-        QCOMPARE(describe(set->error), u"none"_qs);
-        QCOMPARE(m_system->stored(prefixed(u"key"_qs)), QVariant(u"new"_qs));
+        QCOMPARE(describe(set->error), u"none"_s);
+        QCOMPARE(m_system->stored(prefixed(u"key"_s)), QVariant(u"new"_s));
     }
 
     void writesReachTheSystemInTheOrderIssued() {
         const auto preferences = sharedInstance();
         QVERIFY(preferences);
         m_system->holdWrites();
-        const auto first = start(preferences->setString(u"key"_qs, u"first"_qs));
-        const auto second = start(preferences->setString(u"key"_qs, u"second"_qs));
+        const auto first = start(preferences->setString(u"key"_s, u"first"_s));
+        const auto second = start(preferences->setString(u"key"_s, u"second"_s));
         const auto reload = start(preferences->reload());
         QTRY_COMPARE(m_system->heldWrites(), 1);
         m_system->releaseWrites();
         QVERIFY(waitFor(first) && waitFor(second) && waitFor(reload));
-        QCOMPARE(m_system->stored(prefixed(u"key"_qs)), QVariant(u"second"_qs));
+        QCOMPARE(m_system->stored(prefixed(u"key"_s)), QVariant(u"second"_s));
         // The reload was issued after both writes, so it read what they stored.
-        QCOMPARE(preferences->getString(u"key"_qs), u"second"_qs);
+        QCOMPARE(preferences->getString(u"key"_s), u"second"_s);
     }
 };
 

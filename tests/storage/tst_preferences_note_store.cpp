@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using fixtures::otherNotes;
 using fixtures::twoNotes;
 using storage::Preferences;
@@ -68,7 +70,7 @@ private slots:
         QTest::newRow("empty collection") << notes::NoteList();
         QTest::newRow("two notes, in their order") << twoNotes();
         QTest::newRow("lone surrogate in a body")
-            << notes::NoteList{fixtures::makeNote(u"s"_qs, u"t"_qs, 0, QString(QChar(0xD800)) + u"x"_qs)};
+            << notes::NoteList{fixtures::makeNote(u"s"_s, u"t"_s, 0, QString(QChar(0xD800)) + u"x"_s)};
     }
 
     void saveThenLoad() {
@@ -85,17 +87,17 @@ private slots:
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<QString>("error");
 
-        QTest::newRow("empty text") << QVariant(QString(u""_qs))
+        QTest::newRow("empty text") << QVariant(QString(u""_s))
                                     << validationError(notes::messages::invalidJson);
-        QTest::newRow("not JSON") << QVariant(u"{\"schemaVersion\":1,"_qs)
+        QTest::newRow("not JSON") << QVariant(u"{\"schemaVersion\":1,"_s)
                                   << validationError(notes::messages::invalidJson);
-        QTest::newRow("schema version 2") << QVariant(u"{\"schemaVersion\":2,\"notes\":[]}"_qs)
+        QTest::newRow("schema version 2") << QVariant(u"{\"schemaVersion\":2,\"notes\":[]}"_s)
                                           << validationError(notes::messages::wrongRoot);
-        QTest::newRow("damaged note") << QVariant(u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"a\"}]}"_qs)
+        QTest::newRow("damaged note") << QVariant(u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"a\"}]}"_s)
                                       << validationError(notes::messages::noteShape);
         QTest::newRow("number") << QVariant(1) << storageError(storage::valueNotStringMessage);
         QTest::newRow("list of strings")
-            << QVariant(QStringList{u"{\"schemaVersion\":1"_qs, u"\"notes\":[]}"_qs})
+            << QVariant(QStringList{u"{\"schemaVersion\":1"_s, u"\"notes\":[]}"_s})
             << storageError(storage::valueNotStringMessage);
     }
 
@@ -130,10 +132,10 @@ private slots:
     void loadFailsWhenTheSystemCannotBeRead() {
         QFETCH(bool, instanceExists);
         if (instanceExists) QVERIFY(saveNow(twoNotes()));
-        m_system->setReadFailure(u"unreadable"_qs);
+        m_system->setReadFailure(u"unreadable"_s);
         const auto load = start(m_store.load());
         QVERIFY(waitFor(load));
-        QCOMPARE(describe(load->error), u"StorageError: unreadable"_qs);
+        QCOMPARE(describe(load->error), u"StorageError: unreadable"_s);
     }
 
     void saveRefusesInvalidCollectionBeforeTouchingTheStore_data() {
@@ -142,9 +144,9 @@ private slots:
 
         notes::NoteList tooMany;
         for (int i = 0; i <= notes::maxNotes; ++i)
-            tooMany.append(fixtures::makeNote(QString::number(i), u"t"_qs));
+            tooMany.append(fixtures::makeNote(QString::number(i), u"t"_s));
         QTest::newRow("duplicate ids")
-            << notes::NoteList{fixtures::makeNote(u"a"_qs, u"1"_qs), fixtures::makeNote(u"a"_qs, u"2"_qs)}
+            << notes::NoteList{fixtures::makeNote(u"a"_s, u"1"_s), fixtures::makeNote(u"a"_s, u"2"_s)}
             << validationError(notes::messages::duplicateId);
         QTest::newRow("1,001 notes") << tooMany << validationError(notes::messages::tooManyNotes);
     }
@@ -155,7 +157,7 @@ private slots:
         const QString previous = notes::exportNotesJson(twoNotes());
         m_system->put(entryName, previous);
         // A store that cannot even be read shows that the encoding came first.
-        m_system->setReadFailure(u"unreadable"_qs);
+        m_system->setReadFailure(u"unreadable"_s);
 
         const auto save = start(m_store.save(notes));
         QVERIFY(waitFor(save));
@@ -172,7 +174,7 @@ private slots:
     void saveRefusesInvalidCollectionWithoutChangingTheCopy() {
         QVERIFY(saveNow(twoNotes()));
         const auto save =
-            start(m_store.save({fixtures::makeNote(u"a"_qs, u"1"_qs), fixtures::makeNote(u"a"_qs, u"2"_qs)}));
+            start(m_store.save({fixtures::makeNote(u"a"_s, u"1"_s), fixtures::makeNote(u"a"_s, u"2"_s)}));
         QVERIFY(waitFor(save));
         QCOMPARE(describe(save->error), validationError(notes::messages::duplicateId));
 
@@ -186,7 +188,7 @@ private slots:
         QTest::addColumn<bool>("decline");
         QTest::addColumn<QString>("error");
         QTest::newRow("declined") << true << storageError(storage::saveRefusedMessage);
-        QTest::newRow("failed") << false << u"StorageError: disk full"_qs;
+        QTest::newRow("failed") << false << u"StorageError: disk full"_s;
     }
 
     void failedWriteKeepsThePreviousDocument() {
@@ -194,7 +196,7 @@ private slots:
         QFETCH(QString, error);
         QVERIFY(saveNow(twoNotes()));
         m_system->setDeclineWrites(decline);
-        if (!decline) m_system->setWriteFailure(u"disk full"_qs);
+        if (!decline) m_system->setWriteFailure(u"disk full"_s);
 
         const auto save = start(m_store.save(otherNotes()));
         QVERIFY(waitFor(save));
@@ -215,7 +217,7 @@ private slots:
 
         m_system->releaseWrites();
         QVERIFY(waitFor(save));
-        QCOMPARE(describe(save->error), u"none"_qs);
+        QCOMPARE(describe(save->error), u"none"_s);
         QCOMPARE(m_system->stored(entryName), QVariant(notes::exportNotesJson(twoNotes())));
     }
 };

@@ -32,6 +32,8 @@
 #include <map>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 using storage::Preferences;
 using storage::PreferencesNoteStore;
 using testsupport::describe;
@@ -258,17 +260,17 @@ private slots:
         const notes::NoteList oldNotes = large ? newNotes.mid(1) : fixtures::smallNotes();
         QTemporaryDir scratch;
         QVERIFY(scratch.isValid());
-        const QString folder = scratch.filePath(u"Quillmere"_qs);
+        const QString folder = scratch.filePath(u"Quillmere"_s);
 
         // The folder before the save: the old document, the writers' lock, another program file and
         // what a writer killed earlier left.
-        QCOMPARE(describe(saveInto(folder, oldNotes)), u"none"_qs);
-        QVERIFY(writeFile(folder + u"/window.ini"_qs, windowState));
-        QVERIFY(writeFile(folder + u"/preferences.json.Q1w2E3"_qs, abandonedWrite));
+        QCOMPARE(describe(saveInto(folder, oldNotes)), u"none"_s);
+        QVERIFY(writeFile(folder + u"/window.ini"_s, windowState));
+        QVERIFY(writeFile(folder + u"/preferences.json.Q1w2E3"_s, abandonedWrite));
         const FolderModel before{QDir(folder)};
 
         RecordingOperations recorder;
-        QCOMPARE(describe(saveInto(folder, newNotes, &recorder)), u"none"_qs);
+        QCOMPARE(describe(saveInto(folder, newNotes, &recorder)), u"none"_s);
         const std::vector<Operation> &operations = recorder.operations;
         // The temporary file left earlier goes first; the folder is flushed last.
         QVERIFY(!operations.empty());
@@ -301,24 +303,23 @@ private slots:
                     ++states;
 
                     const auto load = loadFolder(crashed.path());
-                    QVERIFY2(load->done && !load->error,
-                             qPrintable(where + u": "_qs + describe(load->error)));
+                    QVERIFY2(load->done && !load->error, qPrintable(where + u": "_s + describe(load->error)));
                     const bool isOld = firstDifference(oldNotes, *load->value).isEmpty();
                     const bool isNew = firstDifference(newNotes, *load->value).isEmpty();
-                    QVERIFY2(isOld || isNew, qPrintable(where + u": neither document"_qs));
+                    QVERIFY2(isOld || isNew, qPrintable(where + u": neither document"_s));
                     loadedOld += isOld ? 1 : 0;
                     loadedNew += isNew ? 1 : 0;
                     // Nothing else in the folder is lost.
-                    QFile window(crashed.filePath(u"window.ini"_qs));
+                    QFile window(crashed.filePath(u"window.ini"_s));
                     QVERIFY2(window.open(QIODevice::ReadOnly) && window.readAll() == windowState,
                              qPrintable(where));
 
                     // The next save after the crash works and clears what the crash left.
                     if (unsynced == Unsynced::Kept) {
-                        QCOMPARE(describe(saveInto(crashed.path(), oldNotes)), u"none"_qs);
+                        QCOMPARE(describe(saveInto(crashed.path(), oldNotes)), u"none"_s);
                         const QStringList left = QDir(crashed.path()).entryList(QDir::Files | QDir::Hidden);
-                        QCOMPARE(left, (QStringList{u"preferences.json"_qs, u"preferences.json.lock"_qs,
-                                                    u"window.ini"_qs}));
+                        QCOMPARE(left, (QStringList{u"preferences.json"_s, u"preferences.json.lock"_s,
+                                                    u"window.ini"_s}));
                     }
                 }
             }

@@ -31,6 +31,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using storage::Preferences;
 using storage::PreferencesNoteStore;
 using testsupport::describe;
@@ -42,10 +44,10 @@ using testsupport::waitFor;
 
 namespace {
 
-const QString saveChildArgument = u"--save-child"_qs;
-const QString loadChildArgument = u"--load-child"_qs;
-const QString churnChildArgument = u"--churn-child"_qs;
-const QString oversizedSaveChildArgument = u"--oversized-save-child"_qs;
+const QString saveChildArgument = u"--save-child"_s;
+const QString loadChildArgument = u"--load-child"_s;
+const QString churnChildArgument = u"--churn-child"_s;
+const QString oversizedSaveChildArgument = u"--oversized-save-child"_s;
 
 constexpr int crashRounds = 100;
 constexpr int maxKillDelayMs = 40;
@@ -54,9 +56,9 @@ constexpr rlim_t childFileSizeLimit = 64 * 1024;
 // The collection the persistence test writes in one process and reads in another.
 notes::NoteList persistedNotes() {
     notes::NoteList list{
-        fixtures::makeNote(u"첫 메모"_qs, u"회의, \"인용\" \\ 메모"_qs, 123456, u"여러 줄\n본문\t😀 "_qs,
-                           u"https://example.com/a?b=1,2"_qs),
-        fixtures::makeNote(u"lone"_qs, u""_qs, 7, QString(QChar(0xDC00)) + u" 짝 없는 서로게이트"_qs)};
+        fixtures::makeNote(u"첫 메모"_s, u"회의, \"인용\" \\ 메모"_s, 123456, u"여러 줄\n본문\t😀 "_s,
+                           u"https://example.com/a?b=1,2"_s),
+        fixtures::makeNote(u"lone"_s, u""_s, 7, QString(QChar(0xDC00)) + u" 짝 없는 서로게이트"_s)};
     for (int i = 0; i < 200; ++i)
         list.append(fixtures::makeNote(QStringLiteral("n%1").arg(i), QStringLiteral("메모 %1").arg(i),
                                        i * 1001, QString(i * 17 % 500 + 1, QChar(u'가' + i))));
@@ -175,7 +177,7 @@ private:
 
     QProcessEnvironment childEnvironment() const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"XDG_CONFIG_HOME"_qs, m_configHome->path());
+        environment.insert(u"XDG_CONFIG_HOME"_s, m_configHome->path());
         return environment;
     }
 
@@ -184,7 +186,7 @@ private:
         QProcess child;
         child.setProcessEnvironment(childEnvironment());
         child.start(QCoreApplication::applicationFilePath(), {argument});
-        if (!child.waitForFinished(60000)) return u"did not finish"_qs;
+        if (!child.waitForFinished(60000)) return u"did not finish"_s;
         const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
         if (child.exitStatus() != QProcess::NormalExit)
             return QStringLiteral("ended by signal %1: %2").arg(child.exitCode()).arg(errors);
@@ -193,12 +195,12 @@ private:
         return {};
     }
 
-    QString storeFile() const { return m_configHome->filePath(u"Quillmere/preferences.json"_qs); }
-    QString storeFolder() const { return m_configHome->filePath(u"Quillmere"_qs); }
+    QString storeFile() const { return m_configHome->filePath(u"Quillmere/preferences.json"_s); }
+    QString storeFolder() const { return m_configHome->filePath(u"Quillmere"_s); }
 
     // Whether a write was cut short: its temporary file is still there.
     bool unfinishedWrite() const {
-        static const QRegularExpression temporary(u"^preferences\\.json\\.[A-Za-z0-9]{6}$"_qs);
+        static const QRegularExpression temporary(u"^preferences\\.json\\.[A-Za-z0-9]{6}$"_s);
         const QStringList entries = storeFolderEntries(storeFolder());
         return std::any_of(entries.begin(), entries.end(),
                            [](const QString &entry) { return temporary.match(entry).hasMatch(); });
@@ -217,7 +219,7 @@ private:
         PreferencesNoteStore store;
         const auto load = start(store.load());
         if (!waitFor(load) || load->error || load->value->isEmpty()) return -1;
-        static const QRegularExpression marker(u"^round (\\d+) save (\\d+)$"_qs);
+        static const QRegularExpression marker(u"^round (\\d+) save (\\d+)$"_s);
         const QRegularExpressionMatch match = marker.match(load->value->first().title());
         if (!match.hasMatch() || !rounds.contains(match.captured(1).toInt())) return -1;
         const int round = match.captured(1).toInt();
@@ -244,7 +246,7 @@ private slots:
 
         useFileStore(storeFile());
         PreferencesNoteStore store;
-        static const QRegularExpression marker(u"^round (\\d+) save (\\d+)$"_qs);
+        static const QRegularExpression marker(u"^round (\\d+) save (\\d+)$"_s);
 
         int killsWhileWriting = 0;
         qint64 slowestFirstSaveMs = 0;
@@ -283,7 +285,7 @@ private slots:
             useFileStore(storeFile());
             const auto load = start(store.load());
             QVERIFY(waitFor(load));
-            QCOMPARE(describe(load->error), u"none"_qs);
+            QCOMPARE(describe(load->error), u"none"_s);
             const notes::NoteList &loaded = *load->value;
             QVERIFY(!loaded.isEmpty());
             const QRegularExpressionMatch match = marker.match(loaded.first().title());
@@ -304,15 +306,15 @@ private slots:
         // What killed writers left behind is cleared by the next write.
         const auto save = start(store.save(churnNotes(crashRounds, 1)));
         QVERIFY(waitFor(save));
-        QCOMPARE(describe(save->error), u"none"_qs);
+        QCOMPARE(describe(save->error), u"none"_s);
         QCOMPARE(storeFolderEntries(storeFolder()),
-                 (QStringList{u"preferences.json"_qs, u"preferences.json.lock"_qs}));
+                 (QStringList{u"preferences.json"_s, u"preferences.json.lock"_s}));
     }
 
     // A second process that saves while another holds the writers' lock waits until it is done.
     void secondWriterWaitsForTheFirst() {
         QVERIFY(QDir().mkpath(storeFolder()));
-        const int first = ::open(QFile::encodeName(storeFile() + u".lock"_qs).constData(),
+        const int first = ::open(QFile::encodeName(storeFile() + u".lock"_s).constData(),
                                  O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         QVERIFY(first >= 0);
         const auto closeFirst = qScopeGuard([first] { ::close(first); });
@@ -353,7 +355,7 @@ private slots:
         PreferencesNoteStore store;
         const auto save = start(store.save(fixtures::smallNotes()));
         QVERIFY(waitFor(save));
-        QCOMPARE(describe(save->error), u"none"_qs);
+        QCOMPARE(describe(save->error), u"none"_s);
         QFile file(storeFile());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray before = file.readAll();
@@ -363,7 +365,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
         QCOMPARE(storeFolderEntries(storeFolder()),
-                 (QStringList{u"preferences.json"_qs, u"preferences.json.lock"_qs}));
+                 (QStringList{u"preferences.json"_s, u"preferences.json.lock"_s}));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "note_comparison.h"
 
+using namespace Qt::StringLiterals;
+
 namespace testsupport {
 namespace {
 
@@ -67,8 +69,8 @@ QString noteDifference(qsizetype index, const notes::Note &e, const notes::Note 
     if (e.id() != a.id())
         return QStringLiteral("note %1: id differs %2").arg(index).arg(textDifference(e.id(), a.id()));
     const QString where = QStringLiteral("note %1 (id %2): ").arg(index).arg(excerpt(e.id(), 0));
-    if (e.title() != a.title()) return where + u"title differs "_qs + textDifference(e.title(), a.title());
-    if (e.body() != a.body()) return where + u"body differs "_qs + textDifference(e.body(), a.body());
+    if (e.title() != a.title()) return where + u"title differs "_s + textDifference(e.title(), a.title());
+    if (e.body() != a.body()) return where + u"body differs "_s + textDifference(e.body(), a.body());
     if (e.url() != a.url())
         return where +
                QStringLiteral("url differs: expected %1, found %2").arg(urlText(e.url()), urlText(a.url()));
@@ -91,8 +93,8 @@ QString firstDifference(const notes::NoteList &expected, const notes::NoteList &
     if (expected.size() == actual.size()) return difference;
 
     const QString count =
-        noteCount(expected.size()) + u" expected, "_qs + QString::number(actual.size()) + u" found"_qs;
-    if (!difference.isEmpty()) return count + u"; "_qs + difference;
+        noteCount(expected.size()) + u" expected, "_s + QString::number(actual.size()) + u" found"_s;
+    if (!difference.isEmpty()) return count + u"; "_s + difference;
     if (expected.size() > actual.size())
         return count + QStringLiteral("; the first missing one is note %1 (id %2)")
                            .arg(common)

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using fixtures::otherNotes;
 using fixtures::twoNotes;
 using testsupport::describe;
@@ -23,17 +25,17 @@ namespace {
 
 constexpr int noFailure = -1;
 
-const QString refusedWrite = u"StorageError: 메모 저장에 실패했습니다."_qs;
+const QString refusedWrite = u"StorageError: 메모 저장에 실패했습니다."_s;
 
 notes::NoteList duplicateIds() {
-    return {fixtures::makeNote(u"a"_qs, u"1"_qs), fixtures::makeNote(u"a"_qs, u"2"_qs)};
+    return {fixtures::makeNote(u"a"_s, u"1"_s), fixtures::makeNote(u"a"_s, u"2"_s)};
 }
 
 // Forty notes of 20,000 syllables: about 2.4 MB of UTF-8, every note within its own limits.
 notes::NoteList overTwoMebibytes() {
     notes::NoteList notes;
     for (int i = 0; i < 40; ++i)
-        notes.append(fixtures::makeNote(QString::number(i), u"긴 메모"_qs, i, QString(20000, u'가')));
+        notes.append(fixtures::makeNote(QString::number(i), u"긴 메모"_s, i, QString(20000, u'가')));
     return notes;
 }
 
@@ -90,19 +92,19 @@ void TestFakeNoteStore::load_data() {
 
     const std::optional<QString> none;
     const QString stored = notes::exportNotesJson(twoNotes());
-    QTest::newRow("no document") << none << noFailure << u"none"_qs << notes::NoteList();
-    QTest::newRow("valid document") << std::optional(stored) << noFailure << u"none"_qs << twoNotes();
+    QTest::newRow("no document") << none << noFailure << u"none"_s << notes::NoteList();
+    QTest::newRow("valid document") << std::optional(stored) << noFailure << u"none"_s << twoNotes();
     QTest::newRow("empty collection")
-        << std::optional(notes::exportNotesJson({})) << noFailure << u"none"_qs << notes::NoteList();
+        << std::optional(notes::exportNotesJson({})) << noFailure << u"none"_s << notes::NoteList();
     QTest::newRow("damaged document") << std::optional(stored.chopped(3)) << noFailure
                                       << validationError(notes::messages::invalidJson) << notes::NoteList();
     QTest::newRow("document of another shape")
-        << std::optional(u"[]"_qs) << noFailure << validationError(notes::messages::wrongRoot)
+        << std::optional(u"[]"_s) << noFailure << validationError(notes::messages::wrongRoot)
         << notes::NoteList();
     QTest::newRow("storage failure") << std::optional(stored) << int(FakeNoteStore::Failure::Storage)
                                      << refusedWrite << twoNotes();
     QTest::newRow("unexpected failure")
-        << std::optional(stored) << int(FakeNoteStore::Failure::Unexpected) << u"unexpected"_qs << twoNotes();
+        << std::optional(stored) << int(FakeNoteStore::Failure::Unexpected) << u"unexpected"_s << twoNotes();
 }
 
 // After a load, failed or not, the next load shows what the document holds.
@@ -130,7 +132,7 @@ void TestFakeNoteStore::load() {
     if (failure != noFailure) {
         const auto retry = start(store.load());
         QVERIFY(waitFor(retry));
-        QCOMPARE(describe(retry->error), u"none"_qs);
+        QCOMPARE(describe(retry->error), u"none"_s);
         QCOMPARE(firstDifference(expected, *retry->value), QString());
     }
 }
@@ -143,9 +145,9 @@ void TestFakeNoteStore::save_data() {
 
     const std::optional<QString> none;
     const std::optional<QString> small = notes::exportNotesJson(otherNotes());
-    QTest::newRow("first collection") << none << twoNotes() << noFailure << u"none"_qs;
-    QTest::newRow("replaces the document") << small << twoNotes() << noFailure << u"none"_qs;
-    QTest::newRow("empty collection") << small << notes::NoteList() << noFailure << u"none"_qs;
+    QTest::newRow("first collection") << none << twoNotes() << noFailure << u"none"_s;
+    QTest::newRow("replaces the document") << small << twoNotes() << noFailure << u"none"_s;
+    QTest::newRow("empty collection") << small << notes::NoteList() << noFailure << u"none"_s;
     QTest::newRow("over 2 MiB") << std::optional(fixtures::koreanDocument()) << overTwoMebibytes()
                                 << noFailure << validationError(notes::messages::documentTooLarge);
     QTest::newRow("duplicate ids with nothing stored")
@@ -153,7 +155,7 @@ void TestFakeNoteStore::save_data() {
     QTest::newRow("refused write") << small << twoNotes() << int(FakeNoteStore::Failure::Storage)
                                    << refusedWrite;
     QTest::newRow("unexpected failure")
-        << small << twoNotes() << int(FakeNoteStore::Failure::Unexpected) << u"unexpected"_qs;
+        << small << twoNotes() << int(FakeNoteStore::Failure::Unexpected) << u"unexpected"_s;
     QTest::newRow("encoding refuses before a pending failure")
         << small << duplicateIds() << int(FakeNoteStore::Failure::Storage)
         << validationError(notes::messages::duplicateId);
@@ -183,12 +185,12 @@ void TestFakeNoteStore::save() {
         notes = otherNotes();
         const auto retry = start(store.save(notes));
         QVERIFY(waitFor(retry));
-        QCOMPARE(describe(retry->error), u"none"_qs);
+        QCOMPARE(describe(retry->error), u"none"_s);
     }
     QCOMPARE(store.document(), std::optional(notes::exportNotesJson(notes)));
     const auto load = start(store.load());
     QVERIFY(waitFor(load));
-    QCOMPARE(describe(load->error), u"none"_qs);
+    QCOMPARE(describe(load->error), u"none"_s);
     QCOMPARE(firstDifference(notes, *load->value), QString());
 }
 
@@ -210,7 +212,7 @@ void TestFakeNoteStore::heldSaveCompletesOnlyAfterRelease() {
     store.releaseSaves();
     QCOMPARE(store.heldSaves(), 0);
     QVERIFY(waitFor(save));
-    QCOMPARE(describe(save->error), u"none"_qs);
+    QCOMPARE(describe(save->error), u"none"_s);
     QCOMPARE(store.document(), std::optional(notes::exportNotesJson(twoNotes())));
 }
 
@@ -232,7 +234,7 @@ void TestFakeNoteStore::heldCallsReleaseOneAtATime() {
 
     store.releaseNextSave();
     QVERIFY(waitFor(second));
-    QCOMPARE(describe(second->error), u"none"_qs);
+    QCOMPARE(describe(second->error), u"none"_s);
     QCOMPARE(store.document(), std::optional(notes::exportNotesJson(otherNotes())));
     QCOMPARE(store.heldSaves(), 0);
 }
@@ -255,7 +257,7 @@ void TestFakeNoteStore::heldLoadReadsWhatIsStoredAtRelease() {
     QVERIFY(waitFor(failing));
     QVERIFY(waitFor(reading));
     QCOMPARE(describe(failing->error), refusedWrite);
-    QCOMPARE(describe(reading->error), u"none"_qs);
+    QCOMPARE(describe(reading->error), u"none"_s);
     QCOMPARE(firstDifference(twoNotes(), *reading->value), QString());
 }
 

@@ -25,6 +25,8 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace ui {
 
 namespace {
@@ -65,13 +67,13 @@ void installPreferences(const char *backend,
 void configureApplication() {
     QGuiApplication::setApplicationName(QString::fromUtf16(applicationTitle));
     QGuiApplication::setApplicationDisplayName(QString::fromUtf16(applicationTitle));
-    QGuiApplication::setOrganizationDomain(u"quillmere.org"_qs);
+    QGuiApplication::setOrganizationDomain(u"quillmere.org"_s);
     // The toolkit's own texts (context menus, the licence page) are US English whatever the
     // system's language; the app's own texts are Korean constants.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // Once per process: the style cannot change after the first QML that uses it has loaded.
     static const bool styled = [] {
-        QQuickStyle::setStyle(u"Material"_qs);
+        QQuickStyle::setStyle(u"Material"_s);
         return true;
     }();
     Q_UNUSED(styled);
@@ -112,8 +114,8 @@ std::unique_ptr<NotesApp> NotesApp::launch(std::shared_ptr<storage::NoteStore> s
     // Registers the licences; nothing is read until the licence page opens.
     app->m_licences = new LicenceListModel(appLicences());
     addAppImports(*app->m_engine);
-    QVariantMap properties{{u"state"_qs, QVariant::fromValue(app->m_home->state())},
-                           {u"licences"_qs, QVariant::fromValue(app->m_licences)}};
+    QVariantMap properties{{u"state"_s, QVariant::fromValue(app->m_home->state())},
+                           {u"licences"_s, QVariant::fromValue(app->m_licences)}};
     if (place) {
         // The frame is given before the window is made, so that it opens where it was and keeps
         // that frame once its content is in.
@@ -125,14 +127,14 @@ std::unique_ptr<NotesApp> NotesApp::launch(std::shared_ptr<storage::NoteStore> s
             screens.prepend(primary->availableGeometry());
         }
         const QRect frame = place->frameToOpen(screens, QSize(1024, 768));
-        properties.insert({{u"x"_qs, frame.x()},
-                           {u"y"_qs, frame.y()},
-                           {u"width"_qs, frame.width()},
-                           {u"height"_qs, frame.height()}});
+        properties.insert({{u"x"_s, frame.x()},
+                           {u"y"_s, frame.y()},
+                           {u"width"_s, frame.width()},
+                           {u"height"_s, frame.height()}});
         app->m_place = std::move(place);
     }
     app->m_engine->setInitialProperties(properties);
-    app->m_engine->load(QUrl(u"qrc:/qt/qml/Quillmere/qml/MainWindow.qml"_qs));
+    app->m_engine->load(QUrl(u"qrc:/qt/qml/Quillmere/qml/MainWindow.qml"_s));
     app->showOnceRead();
     return app;
 }

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QRandomGenerator>
 
+using namespace Qt::StringLiterals;
+
 namespace ui {
 
 namespace {
@@ -48,8 +50,8 @@ NotesHomeState::NotesHomeState(NotesHome *home)
 }
 
 QString NotesHomeState::countText() const {
-    return u"메모 "_qs + QString::number(m_visible.count()) + u"개 / 전체 "_qs +
-           QString::number(totalCount()) + u"개"_qs;
+    return u"메모 "_s + QString::number(m_visible.count()) + u"개 / 전체 "_s + QString::number(totalCount()) +
+           u"개"_s;
 }
 
 QString NotesHomeState::emptyText() const {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 using testsupport::AnswerGate;
 using ui::LicenceListModel;
 using ui::LicenceRegistry;
@@ -19,11 +21,11 @@ using uitest::QmlHarness;
 
 namespace {
 
-const QString appName = u"Quillmere"_qs;
-const QString version = u"1.0.1 (3)"_qs;
+const QString appName = u"Quillmere"_s;
+const QString version = u"1.0.1 (3)"_s;
 const QString storageText =
-    u"메모는 이 기기 또는 브라우저에 저장됩니다. 서버 로그인이나 자동 기기 동기화는 제공하지 않습니다."_qs;
-const QString backupText = u"앱 삭제나 브라우저 데이터 삭제 전에 JSON을 내보내 보관하십시오."_qs;
+    u"메모는 이 기기 또는 브라우저에 저장됩니다. 서버 로그인이나 자동 기기 동기화는 제공하지 않습니다."_s;
+const QString backupText = u"앱 삭제나 브라우저 데이터 삭제 전에 JSON을 내보내 보관하십시오."_s;
 
 QCoro::Task<QString> immediateText(QString text) {
     co_return text;
@@ -54,18 +56,18 @@ QQuickItem *popupItem(const QObject *popup) {
 // were read.
 struct AboutOnScreen {
     explicit AboutOnScreen(LicenceRegistry registry = ui::appLicences(), const QVariantMap &extra = {}) {
-        registry.add({u"Counted"_qs}, [this] {
+        registry.add({u"Counted"_s}, [this] {
             ++counted;
-            return immediateText(u"text"_qs);
+            return immediateText(u"text"_s);
         });
         licences = std::make_unique<LicenceListModel>(std::move(registry));
-        QVariantMap properties = {{u"applicationName"_qs, appName},
-                                  {u"versionText"_qs, version},
-                                  {u"licences"_qs, QVariant::fromValue(licences.get())}};
+        QVariantMap properties = {{u"applicationName"_s, appName},
+                                  {u"versionText"_s, version},
+                                  {u"licences"_s, QVariant::fromValue(licences.get())}};
         properties.insert(extra);
-        view = harness.create(u"AboutDialog"_qs, properties);
+        view = harness.create(u"AboutDialog"_s, properties);
         if (view) QMetaObject::invokeMethod(view, "open");
-        page = view ? view->findChild<QObject *>(u"licence-page"_qs) : nullptr;
+        page = view ? view->findChild<QObject *>(u"licence-page"_s) : nullptr;
     }
 
     [[nodiscard]] QQuickItem *item(const char *identifier) const {
@@ -113,7 +115,7 @@ class AboutDialogViewTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QTest::failOnWarning(QRegularExpression(u".*"_qs)); }
+    void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
 
     void showsItsTextsWithoutReadingLicences();
     void viewLicensesListsEveryLicence();
@@ -133,11 +135,11 @@ void AboutDialogViewTest::showsItsTextsWithoutReadingLicences() {
     QTRY_VERIFY(screen.view->property("opened").toBool());
     const auto *content = screen.view->property("contentItem").value<QQuickItem *>();
     // The note icon of the icon font, the heading row, then the body.
-    const QStringList expected = {u"\uf1fc"_qs, appName, version, appName, storageText, backupText};
+    const QStringList expected = {u"\uf1fc"_s, appName, version, appName, storageText, backupText};
     QCOMPARE(QmlHarness::visibleTexts(content), expected);
-    QCOMPARE(screen.item("view-licenses")->property("text").toString(), u"View licenses"_qs);
-    QCOMPARE(screen.item("close-about")->property("text").toString(), u"Close"_qs);
-    QVERIFY(screen.texts().contains(u"View licenses"_qs));
+    QCOMPARE(screen.item("view-licenses")->property("text").toString(), u"View licenses"_s);
+    QCOMPARE(screen.item("close-about")->property("text").toString(), u"Close"_s);
+    QVERIFY(screen.texts().contains(u"View licenses"_s));
     QVERIFY(!screen.pageOpen());
     QCOMPARE(screen.counted, 0);
     QCOMPARE(screen.licences->rowCount(), 0);
@@ -157,14 +159,14 @@ void AboutDialogViewTest::viewLicensesListsEveryLicence() {
             headings.append(index.data(LicenceListModel::TextRole).toString());
     }
     QCOMPARE(headings,
-             (QStringList{u"Noto Sans KR"_qs, u"Qt"_qs, u"QCoro"_qs, u"Material Icons"_qs, u"Counted"_qs}));
+             (QStringList{u"Noto Sans KR"_s, u"Qt"_s, u"QCoro"_s, u"Material Icons"_s, u"Counted"_s}));
 
     QVERIFY(screen.harness.waitForFrame());
-    QVERIFY(screen.headingInView(u"Noto Sans KR"_qs));
+    QVERIFY(screen.headingInView(u"Noto Sans KR"_s));
     const QStringList texts = screen.pageTexts();
     for (const QString &shown :
-         {u"Licenses"_qs, appName, version, u"Noto Sans KR"_qs,
-          u"This Font Software is licensed under the SIL Open Font License, Version 1.1."_qs})
+         {u"Licenses"_s, appName, version, u"Noto Sans KR"_s,
+          u"This Font Software is licensed under the SIL Open Font License, Version 1.1."_s})
         QVERIFY2(texts.contains(shown), qPrintable(shown));
 
     // Opening the page again shows what was read the first time.
@@ -176,24 +178,24 @@ void AboutDialogViewTest::viewLicensesListsEveryLicence() {
 
 void AboutDialogViewTest::unreadableLicenceShowsItsLine() {
     LicenceRegistry registry;
-    registry.add({u"Broken Font"_qs}, []() -> QCoro::Task<QString> { throw std::runtime_error("gone"); });
-    registry.add({u"Noto Sans KR"_qs}, ui::utf8FileCollector(u":/assets/fonts/OFL.txt"_qs));
+    registry.add({u"Broken Font"_s}, []() -> QCoro::Task<QString> { throw std::runtime_error("gone"); });
+    registry.add({u"Noto Sans KR"_s}, ui::utf8FileCollector(u":/assets/fonts/OFL.txt"_s));
     AboutOnScreen screen(std::move(registry));
     QTRY_VERIFY(screen.view->property("opened").toBool());
     QVERIFY(screen.openPage());
     QVERIFY(screen.harness.waitForFrame());
     const QStringList texts = screen.pageTexts();
-    QVERIFY2(texts.contains(u"The license text for Broken Font could not be read."_qs),
+    QVERIFY2(texts.contains(u"The license text for Broken Font could not be read."_s),
              qPrintable(texts.join(u'|')));
-    QVERIFY(!texts.contains(u"Broken Font"_qs));
-    QVERIFY(texts.contains(u"Noto Sans KR"_qs));
-    QVERIFY(texts.contains(u"SIL OPEN FONT LICENSE Version 1.1 - 26 February 2007"_qs));
+    QVERIFY(!texts.contains(u"Broken Font"_s));
+    QVERIFY(texts.contains(u"Noto Sans KR"_s));
+    QVERIFY(texts.contains(u"SIL OPEN FONT LICENSE Version 1.1 - 26 February 2007"_s));
 }
 
 void AboutDialogViewTest::indicatorWhileReadingThenHeadingInView() {
     AnswerGate gate;
     LicenceRegistry registry;
-    registry.add({u"Slow Font"_qs}, [&gate] { return textAfterGate(&gate, u"Slow text"_qs); });
+    registry.add({u"Slow Font"_s}, [&gate] { return textAfterGate(&gate, u"Slow text"_s); });
     AboutOnScreen screen(std::move(registry));
     QTRY_VERIFY(screen.view->property("opened").toBool());
     screen.harness.click(screen.item("view-licenses"));
@@ -202,17 +204,16 @@ void AboutDialogViewTest::indicatorWhileReadingThenHeadingInView() {
 
     QQuickItem *indicator = screen.item("licence-loading");
     QVERIFY(indicator && indicator->isVisible());
-    QVERIFY(!screen.pageTexts().contains(u"Slow Font"_qs));
+    QVERIFY(!screen.pageTexts().contains(u"Slow Font"_s));
 
     gate.release(AnswerGate::Accept);
     QTRY_VERIFY(screen.licences->collected());
     QVERIFY(screen.harness.waitForFrame());
     QVERIFY(!indicator->isVisible());
     const QStringList texts = screen.pageTexts();
-    QVERIFY2(texts.contains(u"Slow Font"_qs) && texts.contains(u"Slow text"_qs),
-             qPrintable(texts.join(u'|')));
+    QVERIFY2(texts.contains(u"Slow Font"_s) && texts.contains(u"Slow text"_s), qPrintable(texts.join(u'|')));
 
-    QVERIFY(screen.headingInView(u"Slow Font"_qs));
+    QVERIFY(screen.headingInView(u"Slow Font"_s));
 }
 
 void AboutDialogViewTest::closing_data() {
@@ -287,7 +288,7 @@ void AboutDialogViewTest::iconFollowsLayoutDirection() {
 
     const QQuickItem *dialog = popupItem(screen.view);
     const QQuickItem *icon =
-        findItem(dialog, [](const QQuickItem *item) { return item->objectName() == u"app-icon"_qs; });
+        findItem(dialog, [](const QQuickItem *item) { return item->objectName() == u"app-icon"_s; });
     const QQuickItem *name = findItem(dialog, [](const QQuickItem *item) {
         return item->inherits("QQuickText") && item->property("text").toString() == appName;
     });
@@ -323,9 +324,9 @@ void AboutDialogViewTest::controlsHaveAccessibleNames() {
     QTRY_VERIFY(screen.view->property("opened").toBool());
     QVERIFY(screen.openPage());
     const QList<QPair<const QQuickItem *, QString>> expected = {
-        {popupItem(screen.view), u"About Quillmere"_qs}, {screen.item("view-licenses"), u"View licenses"_qs},
-        {screen.item("close-about"), u"Close"_qs},       {popupItem(screen.page), u"Licenses"_qs},
-        {screen.item("close-licenses"), u"Close"_qs},    {screen.item("licence-list"), u"Licenses"_qs},
+        {popupItem(screen.view), u"About Quillmere"_s}, {screen.item("view-licenses"), u"View licenses"_s},
+        {screen.item("close-about"), u"Close"_s},       {popupItem(screen.page), u"Licenses"_s},
+        {screen.item("close-licenses"), u"Close"_s},    {screen.item("licence-list"), u"Licenses"_s},
     };
     for (const auto &[item, name] : expected) {
         QVERIFY2(item, qPrintable(name));

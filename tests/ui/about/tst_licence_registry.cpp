@@ -11,6 +11,8 @@
 
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 using testsupport::AnswerGate;
 using ui::LicenceEntry;
 using ui::LicenceEntryList;
@@ -24,7 +26,7 @@ using Rows = QList<QPair<int, QString>>;
 // The licence file as committed in the source tree, one paragraph per line.
 QStringList committedParagraphs(const QString &relativePath) {
     QFile file(QStringLiteral(QUILLMERE_SOURCE_DIR "/") + relativePath);
-    if (!file.open(QIODevice::ReadOnly)) return {u"cannot open "_qs + file.fileName()};
+    if (!file.open(QIODevice::ReadOnly)) return {u"cannot open "_s + file.fileName()};
     QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
     if (lines.last().isEmpty()) lines.removeLast();
     return lines;
@@ -79,14 +81,14 @@ void LicenceRegistryTest::paragraphs_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("empty text has none") << QString() << QStringList();
-    QTest::newRow("one line without a break") << u"MIT"_qs << QStringList{u"MIT"_qs};
-    QTest::newRow("final break ends the last paragraph") << u"a\nb\n"_qs << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("one line without a break") << u"MIT"_s << QStringList{u"MIT"_s};
+    QTest::newRow("final break ends the last paragraph") << u"a\nb\n"_s << QStringList{u"a"_s, u"b"_s};
     QTest::newRow("blank lines stay as empty paragraphs")
-        << u"a\n\n\nb"_qs << QStringList{u"a"_qs, QString(), QString(), u"b"_qs};
-    QTest::newRow("CR LF is one break") << u"a\r\n\r\nb\r\n"_qs << QStringList{u"a"_qs, QString(), u"b"_qs};
-    QTest::newRow("lone CR breaks") << u"a\rb"_qs << QStringList{u"a"_qs, u"b"_qs};
-    QTest::newRow("a lone break is one blank paragraph") << u"\n"_qs << QStringList{QString()};
-    QTest::newRow("leading spaces kept") << u"   Title\n  x"_qs << QStringList{u"   Title"_qs, u"  x"_qs};
+        << u"a\n\n\nb"_s << QStringList{u"a"_s, QString(), QString(), u"b"_s};
+    QTest::newRow("CR LF is one break") << u"a\r\n\r\nb\r\n"_s << QStringList{u"a"_s, QString(), u"b"_s};
+    QTest::newRow("lone CR breaks") << u"a\rb"_s << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("a lone break is one blank paragraph") << u"\n"_s << QStringList{QString()};
+    QTest::newRow("leading spaces kept") << u"   Title\n  x"_s << QStringList{u"   Title"_s, u"  x"_s};
 }
 
 void LicenceRegistryTest::paragraphs() {
@@ -98,10 +100,10 @@ void LicenceRegistryTest::paragraphs() {
 void LicenceRegistryTest::appLicencesMatchTheirFiles_data() {
     QTest::addColumn<QStringList>("packages");
     QTest::addColumn<QString>("file");
-    QTest::newRow("font") << QStringList{u"Noto Sans KR"_qs} << u"assets/fonts/OFL.txt"_qs;
-    QTest::newRow("Qt") << QStringList{u"Qt"_qs} << u"assets/licenses/Qt.txt"_qs;
-    QTest::newRow("QCoro") << QStringList{u"QCoro"_qs} << u"assets/licenses/QCoro.txt"_qs;
-    QTest::newRow("icon font") << QStringList{u"Material Icons"_qs} << u"assets/icons/LICENSE.txt"_qs;
+    QTest::newRow("font") << QStringList{u"Noto Sans KR"_s} << u"assets/fonts/OFL.txt"_s;
+    QTest::newRow("Qt") << QStringList{u"Qt"_s} << u"assets/licenses/Qt.txt"_s;
+    QTest::newRow("QCoro") << QStringList{u"QCoro"_s} << u"assets/licenses/QCoro.txt"_s;
+    QTest::newRow("icon font") << QStringList{u"Material Icons"_s} << u"assets/icons/LICENSE.txt"_s;
 }
 
 void LicenceRegistryTest::appLicencesMatchTheirFiles() {
@@ -120,9 +122,9 @@ void LicenceRegistryTest::appLicencesMatchTheirFiles() {
 void LicenceRegistryTest::collectorsRunOnlyWhenCollected() {
     int calls = 0;
     LicenceRegistry registry;
-    registry.add({u"Counted"_qs, u"Twice named"_qs}, [&calls] {
+    registry.add({u"Counted"_s, u"Twice named"_s}, [&calls] {
         ++calls;
-        return immediateText(u"Line one\n\nLine three\n"_qs);
+        return immediateText(u"Line one\n\nLine three\n"_s);
     });
     LicenceListModel model(registry);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -135,10 +137,10 @@ void LicenceRegistryTest::collectorsRunOnlyWhenCollected() {
     QTRY_VERIFY(model.collected());
     QVERIFY(!model.loading());
     QCOMPARE(loading.count(), 2);
-    const Rows expected = {{LicenceListModel::Heading, u"Counted, Twice named"_qs},
-                           {LicenceListModel::Paragraph, u"Line one"_qs},
+    const Rows expected = {{LicenceListModel::Heading, u"Counted, Twice named"_s},
+                           {LicenceListModel::Paragraph, u"Line one"_s},
                            {LicenceListModel::Paragraph, QString()},
-                           {LicenceListModel::Paragraph, u"Line three"_qs}};
+                           {LicenceListModel::Paragraph, u"Line three"_s}};
     QCOMPARE(rowsOf(model), expected);
     QCOMPARE(calls, 1);
 
@@ -159,7 +161,7 @@ void LicenceRegistryTest::failedCollectorLeavesTheOthers() {
     QFETCH(Failure, failure);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString invalid = dir.filePath(u"latin1.txt"_qs);
+    const QString invalid = dir.filePath(u"latin1.txt"_s);
     QFile file(invalid);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("Copyright \xA9 2024 caf\xE9\n");
@@ -167,22 +169,22 @@ void LicenceRegistryTest::failedCollectorLeavesTheOthers() {
     AnswerGate gate;
 
     LicenceRegistry registry;
-    registry.add({u"Before"_qs}, [] { return immediateText(u"first"_qs); });
+    registry.add({u"Before"_s}, [] { return immediateText(u"first"_s); });
     switch (failure) {
     case Failure::MissingFile:
-        registry.add({u"Broken"_qs}, ui::utf8FileCollector(u":/assets/licenses/none.txt"_qs));
+        registry.add({u"Broken"_s}, ui::utf8FileCollector(u":/assets/licenses/none.txt"_s));
         break;
     case Failure::InvalidUtf8:
-        registry.add({u"Broken"_qs}, ui::utf8FileCollector(invalid));
+        registry.add({u"Broken"_s}, ui::utf8FileCollector(invalid));
         break;
     case Failure::TaskFails:
-        registry.add({u"Broken"_qs}, [&gate] { return textAfterGate(&gate, u"never"_qs); });
+        registry.add({u"Broken"_s}, [&gate] { return textAfterGate(&gate, u"never"_s); });
         break;
     case Failure::ThrowsBeforeTask:
-        registry.add({u"Broken"_qs}, []() -> QCoro::Task<QString> { throw std::runtime_error("no text"); });
+        registry.add({u"Broken"_s}, []() -> QCoro::Task<QString> { throw std::runtime_error("no text"); });
         break;
     }
-    registry.add({u"After"_qs}, ui::utf8FileCollector(u":/assets/fonts/OFL.txt"_qs));
+    registry.add({u"After"_s}, ui::utf8FileCollector(u":/assets/fonts/OFL.txt"_s));
 
     LicenceListModel model(registry);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -199,15 +201,15 @@ void LicenceRegistryTest::failedCollectorLeavesTheOthers() {
     QCOMPARE(entries.size(), 3);
     QVERIFY(entries.at(0).isReadable());
     QVERIFY(!entries.at(1).isReadable());
-    QCOMPARE(entries.at(1).packages(), QStringList{u"Broken"_qs});
+    QCOMPARE(entries.at(1).packages(), QStringList{u"Broken"_s});
     QVERIFY(entries.at(1).paragraphs().isEmpty());
-    QCOMPARE(entries.at(2).paragraphs(), committedParagraphs(u"assets/fonts/OFL.txt"_qs));
+    QCOMPARE(entries.at(2).paragraphs(), committedParagraphs(u"assets/fonts/OFL.txt"_s));
 
     const Rows rows = rowsOf(model);
-    const Rows head = {{LicenceListModel::Heading, u"Before"_qs},
-                       {LicenceListModel::Paragraph, u"first"_qs},
-                       {LicenceListModel::Failure, u"The license text for Broken could not be read."_qs},
-                       {LicenceListModel::Heading, u"After"_qs}};
+    const Rows head = {{LicenceListModel::Heading, u"Before"_s},
+                       {LicenceListModel::Paragraph, u"first"_s},
+                       {LicenceListModel::Failure, u"The license text for Broken could not be read."_s},
+                       {LicenceListModel::Heading, u"After"_s}};
     QCOMPARE(rows.mid(0, head.size()), head);
     QCOMPARE(rows.size(), head.size() + entries.at(2).paragraphs().size());
 }
@@ -215,7 +217,7 @@ void LicenceRegistryTest::failedCollectorLeavesTheOthers() {
 void LicenceRegistryTest::modelGoneBeforeTheTextsArrive() {
     AnswerGate gate;
     LicenceRegistry registry;
-    registry.add({u"Slow"_qs}, [&gate] { return textAfterGate(&gate, u"late"_qs); });
+    registry.add({u"Slow"_s}, [&gate] { return textAfterGate(&gate, u"late"_s); });
     auto model = std::make_unique<LicenceListModel>(registry);
     model->collect();
     QTRY_COMPARE(gate.waiting(), 1);

@@ -10,6 +10,8 @@
 #include <memory>
 #include <new>
 
+using namespace Qt::StringLiterals;
+
 using namespace notes;
 using testsupport::AnswerGate;
 using testsupport::StderrCapture;
@@ -17,7 +19,7 @@ using ui::ImportDialog;
 
 namespace {
 
-const QString importFailed = u"가져오기를 저장하지 못했습니다. 기존 메모를 유지했습니다."_qs;
+const QString importFailed = u"가져오기를 저장하지 못했습니다. 기존 메모를 유지했습니다."_s;
 
 QString message(const char16_t *text) {
     return QString::fromUtf16(text);
@@ -50,9 +52,9 @@ protected:
 };
 
 QString smallDocument() {
-    return exportNotesJson({fixtures::makeNote(u"c"_qs, u"셋째"_qs, 3, u"다"_qs),
-                            fixtures::makeNote(u"a"_qs, u"첫째"_qs, 1, u"가"_qs),
-                            fixtures::makeNote(u"b"_qs, u"둘째"_qs, 2, u"나"_qs)});
+    return exportNotesJson({fixtures::makeNote(u"c"_s, u"셋째"_s, 3, u"다"_s),
+                            fixtures::makeNote(u"a"_s, u"첫째"_s, 1, u"가"_s),
+                            fixtures::makeNote(u"b"_s, u"둘째"_s, 2, u"나"_s)});
 }
 
 // A dialog whose import callback waits until the test opens the gate.
@@ -72,14 +74,14 @@ struct GatedImport : testsupport::GatedDialog<ImportDialog, NoteList> {
 // bytes than a document may have. Its body is also too long for a note, so only the size check
 // explains the size message.
 QString hangulDocument() {
-    return u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"a\",\"title\":\"\",\"body\":\""_qs +
-           QString(700000, u'가') + u"\",\"updatedAt\":\"2024-01-01T00:00:00.000Z\"}]}"_qs;
+    return u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"a\",\"title\":\"\",\"body\":\""_s +
+           QString(700000, u'가') + u"\",\"updatedAt\":\"2024-01-01T00:00:00.000Z\"}]}"_s;
 }
 
 // A long ASCII document cut by the field at its limit: exactly 2 MiB, so only its broken syntax
 // is wrong with it.
 QString asciiDocumentCutAtLimit() {
-    const QString start = u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"a\",\"title\":\""_qs;
+    const QString start = u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"a\",\"title\":\""_s;
     return start + QString(ImportDialog::textLimit - start.size(), u'a');
 }
 
@@ -122,13 +124,13 @@ void TestImportDialog::readRefusals_data() {
     QTest::addColumn<QString>("message");
 
     QTest::newRow("empty field") << QString() << message(messages::invalidJson);
-    QTest::newRow("empty array") << u"[]"_qs << message(messages::wrongRoot);
+    QTest::newRow("empty array") << u"[]"_s << message(messages::wrongRoot);
     QTest::newRow("ASCII cut at the field limit")
         << asciiDocumentCutAtLimit() << message(messages::invalidJson);
     QTest::newRow("Hangul past 2 MiB of UTF-8") << hangulDocument() << message(messages::inputTooLarge);
     QTest::newRow("note breaking a note rule")
         << u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"a\",\"title\":\"\",\"body\":\" \",\"updatedAt\":"
-           u"\"2024-01-01T00:00:00Z\"}]}"_qs
+           u"\"2024-01-01T00:00:00Z\"}]}"_s
         << message(messages::noteEmpty);
 }
 
@@ -157,7 +159,7 @@ void TestImportDialog::secondRefusalReplacesFirst() {
     dialog.importDocument();
     QCOMPARE(dialog.error(), message(messages::invalidJson));
 
-    dialog.setText(u"[]"_qs);
+    dialog.setText(u"[]"_s);
     dialog.importDocument();
     QCOMPARE(dialog.error(), message(messages::wrongRoot));
 
@@ -173,10 +175,10 @@ void TestImportDialog::validDocuments_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("ids");
 
-    QTest::newRow("empty notes array") << u"{\"schemaVersion\":1,\"notes\":[]}"_qs << QStringList();
-    QTest::newRow("notes in document order") << smallDocument() << QStringList{u"c"_qs, u"a"_qs, u"b"_qs};
+    QTest::newRow("empty notes array") << u"{\"schemaVersion\":1,\"notes\":[]}"_s << QStringList();
+    QTest::newRow("notes in document order") << smallDocument() << QStringList{u"c"_s, u"a"_s, u"b"_s};
     QTest::newRow("white space around the document")
-        << u"\n  "_qs + smallDocument() + u" \n"_qs << QStringList{u"c"_qs, u"a"_qs, u"b"_qs};
+        << u"\n  "_s + smallDocument() + u" \n"_s << QStringList{u"c"_s, u"a"_s, u"b"_s};
     QTest::newRow("1,000 Korean notes near 2 MiB")
         << fixtures::koreanDocument() << idsOf(fixtures::koreanNotes());
 }
@@ -225,9 +227,9 @@ void TestImportDialog::otherReadFailure() {
 
     dialog.importDocument();
 
-    const QStringList reported = stderrLines.linesContaining(u"bad_alloc"_qs);
+    const QStringList reported = stderrLines.linesContaining(u"bad_alloc"_s);
     QCOMPARE(reported.size(), 1);
-    QVERIFY2(reported[0].startsWith(u"quillmere.ui: unexpected error in "_qs), qPrintable(reported[0]));
+    QVERIFY2(reported[0].startsWith(u"quillmere.ui: unexpected error in "_s), qPrintable(reported[0]));
     QCOMPARE(dialog.error(), message(messages::invalidJson));
     QVERIFY(!dialog.saving());
     QCOMPARE(savingChanged.count(), 0);

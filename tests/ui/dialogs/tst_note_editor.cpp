@@ -10,6 +10,8 @@
 #include <memory>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 using namespace notes;
 using testsupport::AnswerGate;
 using testsupport::StderrCapture;
@@ -17,9 +19,9 @@ using ui::NoteEditor;
 
 namespace {
 
-const QString titleRequired = u"제목을 입력하십시오."_qs;
-const QString urlNotHttp = u"http/https 주소를 확인하십시오."_qs;
-const QString saveFailed = u"저장하지 못했습니다. 입력 내용을 유지했습니다."_qs;
+const QString titleRequired = u"제목을 입력하십시오."_s;
+const QString urlNotHttp = u"http/https 주소를 확인하십시오."_s;
+const QString saveFailed = u"저장하지 못했습니다. 입력 내용을 유지했습니다."_s;
 
 struct SaveCall {
     QString title, body, url;
@@ -34,9 +36,9 @@ NoteEditor::SaveCallback gatedSave(AnswerGate *gate, QList<SaveCall> *calls) {
 }
 
 void fillValid(NoteEditor &editor) {
-    editor.setTitle(u"장보기"_qs);
-    editor.setBody(u"우유\n빵"_qs);
-    editor.setUrl(u"https://example.com/list"_qs);
+    editor.setTitle(u"장보기"_s);
+    editor.setBody(u"우유\n빵"_s);
+    editor.setUrl(u"https://example.com/list"_s);
 }
 
 // An editor whose save callback waits until the test opens the gate.
@@ -50,9 +52,9 @@ struct GatedEditor : testsupport::GatedDialog<NoteEditor, SaveCall> {
     void fill() { fillValid(*dialog); }
     void checkKeptAfterFailure() const {
         QCOMPARE(dialog->error(), saveFailed);
-        QCOMPARE(dialog->title(), u"장보기"_qs);
-        QCOMPARE(dialog->body(), u"우유\n빵"_qs);
-        QCOMPARE(dialog->url(), u"https://example.com/list"_qs);
+        QCOMPARE(dialog->title(), u"장보기"_s);
+        QCOMPARE(dialog->body(), u"우유\n빵"_s);
+        QCOMPARE(dialog->url(), u"https://example.com/list"_s);
     }
 };
 
@@ -62,7 +64,7 @@ struct GatedEditor : testsupport::GatedDialog<NoteEditor, SaveCall> {
 NoteEditor::SaveCallback buildingSave(NoteList *collection, QString *shownMessage) {
     return [collection, shownMessage](QString title, QString body, QString url) -> QCoro::Task<bool> {
         try {
-            const Note note(u"note-1"_qs, title, body, url, Instant::fromMicrosecondsSinceEpoch(0));
+            const Note note(u"note-1"_s, title, body, url, Instant::fromMicrosecondsSinceEpoch(0));
             *collection = mergeNotes(*collection, {note});
             co_return true;
         } catch (const NoteValidationException &refusal) {
@@ -108,17 +110,15 @@ void TestNoteEditor::opensWithNoteTexts_data() {
     QTest::addColumn<QString>("url");
 
     QTest::newRow("new note") << std::optional<Note>() << true << QString() << QString() << QString();
-    QTest::newRow("note with link") << std::optional(fixtures::makeNote(u"n1"_qs, u"장보기"_qs, 0,
-                                                                        u" 우유\n빵 "_qs,
-                                                                        u"https://example.com/a"_qs))
-                                    << false << u"장보기"_qs << u" 우유\n빵 "_qs
-                                    << u"https://example.com/a"_qs;
-    QTest::newRow("note without link")
-        << std::optional(fixtures::makeNote(u"n2"_qs, u"회의"_qs, 0, u"3시"_qs)) << false << u"회의"_qs
-        << u"3시"_qs << QString();
+    QTest::newRow("note with link") << std::optional(fixtures::makeNote(u"n1"_s, u"장보기"_s, 0,
+                                                                        u" 우유\n빵 "_s,
+                                                                        u"https://example.com/a"_s))
+                                    << false << u"장보기"_s << u" 우유\n빵 "_s << u"https://example.com/a"_s;
+    QTest::newRow("note without link") << std::optional(fixtures::makeNote(u"n2"_s, u"회의"_s, 0, u"3시"_s))
+                                       << false << u"회의"_s << u"3시"_s << QString();
     QTest::newRow("imported note without title")
-        << std::optional(fixtures::makeNote(u"n3"_qs, QString(), 0, u"본문만 있음"_qs)) << false << QString()
-        << u"본문만 있음"_qs << QString();
+        << std::optional(fixtures::makeNote(u"n3"_s, QString(), 0, u"본문만 있음"_s)) << false << QString()
+        << u"본문만 있음"_s << QString();
 }
 
 void TestNoteEditor::opensWithNoteTexts() {
@@ -149,21 +149,21 @@ void TestNoteEditor::validation_data() {
     QTest::addColumn<QString>("urlError");
 
     const QString none;
-    QTest::newRow("title only") << u"메모"_qs << none << none << none << none;
+    QTest::newRow("title only") << u"메모"_s << none << none << none << none;
     QTest::newRow("texts passed as typed")
-        << u"  장보기 \t"_qs << u"\n 우유 \n"_qs << u"  https://example.com/a  "_qs << none << none;
-    QTest::newRow("empty title") << none << u"본문"_qs << none << titleRequired << none;
-    QTest::newRow("spaces-only title") << u"   "_qs << none << none << titleRequired << none;
+        << u"  장보기 \t"_s << u"\n 우유 \n"_s << u"  https://example.com/a  "_s << none << none;
+    QTest::newRow("empty title") << none << u"본문"_s << none << titleRequired << none;
+    QTest::newRow("spaces-only title") << u"   "_s << none << none << titleRequired << none;
     QTest::newRow("ideographic space and BOM title")
-        << u"\u3000\uFEFF"_qs << none << none << titleRequired << none;
+        << u"\u3000\uFEFF"_s << none << none << titleRequired << none;
     QTest::newRow("blank title with a valid link")
-        << u" "_qs << none << u"https://example.com"_qs << titleRequired << none;
-    QTest::newRow("spaces-only link") << u"메모"_qs << none << u"   "_qs << none << none;
-    QTest::newRow("other scheme") << u"메모"_qs << none << u"ftp://example.com/file"_qs << none << urlNotHttp;
+        << u" "_s << none << u"https://example.com"_s << titleRequired << none;
+    QTest::newRow("spaces-only link") << u"메모"_s << none << u"   "_s << none << none;
+    QTest::newRow("other scheme") << u"메모"_s << none << u"ftp://example.com/file"_s << none << urlNotHttp;
     QTest::newRow("link longer than a note allows")
-        << u"메모"_qs << none << u"https://example.com/"_qs + QString(2029, u'a') << none << urlNotHttp;
+        << u"메모"_s << none << u"https://example.com/"_s + QString(2029, u'a') << none << urlNotHttp;
     QTest::newRow("empty title and bad link")
-        << none << none << u"example.com"_qs << titleRequired << urlNotHttp;
+        << none << none << u"example.com"_s << titleRequired << urlNotHttp;
 }
 
 void TestNoteEditor::validation() {
@@ -199,12 +199,12 @@ void TestNoteEditor::validation() {
 void TestNoteEditor::messagesStayUntilNextSave() {
     GatedEditor fixture;
     NoteEditor &editor = *fixture.dialog;
-    editor.setUrl(u"mailto:someone@example.com"_qs);
+    editor.setUrl(u"mailto:someone@example.com"_s);
     editor.save();
     QSignalSpy validationChanged(&editor, &NoteEditor::validationChanged);
 
-    editor.setTitle(u"고친 제목"_qs);
-    editor.setUrl(u"https://example.com"_qs);
+    editor.setTitle(u"고친 제목"_s);
+    editor.setUrl(u"https://example.com"_s);
 
     QCOMPARE(editor.titleError(), titleRequired);
     QCOMPARE(editor.urlError(), urlNotHttp);
@@ -222,18 +222,18 @@ void TestNoteEditor::messagesStayUntilNextSave() {
 }
 
 void TestNoteEditor::storedNoteWithoutTitleNeedsOne() {
-    GatedEditor fixture(fixtures::makeNote(u"n1"_qs, QString(), 0, u"본문"_qs));
+    GatedEditor fixture(fixtures::makeNote(u"n1"_s, QString(), 0, u"본문"_s));
     NoteEditor &editor = *fixture.dialog;
 
     editor.save();
     QCOMPARE(editor.titleError(), titleRequired);
     QVERIFY(fixture.calls.isEmpty());
 
-    editor.setTitle(u"새 제목"_qs);
+    editor.setTitle(u"새 제목"_s);
     editor.save();
     QCOMPARE(fixture.calls.size(), 1);
-    QCOMPARE(fixture.calls[0].title, u"새 제목"_qs);
-    QCOMPARE(fixture.calls[0].body, u"본문"_qs);
+    QCOMPARE(fixture.calls[0].title, u"새 제목"_s);
+    QCOMPARE(fixture.calls[0].body, u"본문"_s);
     QCOMPARE(fixture.calls[0].url, QString());
     fixture.gate.release(AnswerGate::Accept);
     QTRY_VERIFY(!editor.isOpen());
@@ -297,7 +297,7 @@ void TestNoteEditor::immediateAnswer() {
     QCOMPARE(editor.isOpen(), !closes);
     if (!closes) QVERIFY(!editor.saving());
     QCOMPARE(editor.error(), closes ? QString() : saveFailed);
-    QCOMPARE(stderrLines.linesContaining(u"refused at once"_qs).size(), reportedErrors);
+    QCOMPARE(stderrLines.linesContaining(u"refused at once"_s).size(), reportedErrors);
 }
 
 void TestNoteEditor::secondSaveCallsOnce() {
@@ -313,13 +313,13 @@ void TestNoteEditor::inlineErrorLifecycle() {
     fixture.gate.release(AnswerGate::Refuse);
     QTRY_COMPARE(editor.error(), saveFailed);
 
-    editor.setTitle(u" "_qs);
+    editor.setTitle(u" "_s);
     editor.save();
     QCOMPARE(editor.titleError(), titleRequired);
     QCOMPARE(editor.error(), saveFailed);
     QCOMPARE(fixture.calls.size(), 1);
 
-    editor.setTitle(u"다시"_qs);
+    editor.setTitle(u"다시"_s);
     editor.save();
     QCOMPARE(editor.titleError(), QString());
     QCOMPARE(editor.error(), QString());
@@ -350,7 +350,7 @@ void TestNoteEditor::recordRefusesWhatTheFieldAccepted_data() {
     QTest::addColumn<QString>("shownMessage");
 
     // Each emoji is one character in the field but two code units in the note.
-    const QString emoji = u"\U0001F600"_qs;
+    const QString emoji = u"\U0001F600"_s;
     QTest::newRow("150 emoji") << emoji.repeated(150) << QString::fromUtf16(messages::titleTooLong);
     QTest::newRow("100 emoji") << emoji.repeated(100) << QString();
 }

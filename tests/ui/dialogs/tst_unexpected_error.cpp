@@ -6,11 +6,13 @@
 
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 using testsupport::StderrCapture;
 
 namespace {
 
-const QString prefix = u"quillmere.ui: unexpected error in "_qs;
+const QString prefix = u"quillmere.ui: unexpected error in "_s;
 
 } // namespace
 
@@ -28,11 +30,11 @@ void TestUnexpectedError::oneLine_data() {
     QTest::addColumn<QByteArray>("what"); // empty: reported from catch (...)
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("message") << QByteArray("disk full") << prefix + u"saving: disk full"_qs;
+    QTest::newRow("message") << QByteArray("disk full") << prefix + u"saving: disk full"_s;
     QTest::newRow("line breaks in the message")
-        << QByteArray("first\nsecond\r\nthird") << prefix + u"saving: first second  third"_qs;
-    QTest::newRow("Korean message") << QString(u"저장 실패"_qs).toUtf8() << prefix + u"saving: 저장 실패"_qs;
-    QTest::newRow("unknown error") << QByteArray() << prefix + u"saving: unknown error"_qs;
+        << QByteArray("first\nsecond\r\nthird") << prefix + u"saving: first second  third"_s;
+    QTest::newRow("Korean message") << QString(u"저장 실패"_s).toUtf8() << prefix + u"saving: 저장 실패"_s;
+    QTest::newRow("unknown error") << QByteArray() << prefix + u"saving: unknown error"_s;
 }
 
 void TestUnexpectedError::oneLine() {
@@ -55,7 +57,7 @@ void TestUnexpectedError::longMessageCutOnWholeCharacter() {
     const QStringList lines = stderrLines.linesContaining(prefix);
     QCOMPARE(lines.size(), 1);
     const QString line = lines[0];
-    QVERIFY(line.startsWith(prefix + u"import: 가"_qs));
+    QVERIFY(line.startsWith(prefix + u"import: 가"_s));
     QVERIFY(line.endsWith(u'가'));
     QVERIFY(!line.contains(QChar::ReplacementCharacter));
     QVERIFY(line.toUtf8().size() < 1024);
@@ -64,12 +66,12 @@ void TestUnexpectedError::longMessageCutOnWholeCharacter() {
 // The line belongs to the "quillmere.ui" category, so the usual logging rules can silence it.
 void TestUnexpectedError::filteredByItsCategory() {
     StderrCapture stderrLines;
-    QLoggingCategory::setFilterRules(u"quillmere.ui.warning=false"_qs);
+    QLoggingCategory::setFilterRules(u"quillmere.ui.warning=false"_s);
     ui::reportUnexpectedError("saving", std::runtime_error("disk full"));
     QLoggingCategory::setFilterRules(QString());
     ui::reportUnexpectedError("loading", std::runtime_error("disk full"));
 
-    QCOMPARE(stderrLines.linesContaining(u"disk full"_qs), QStringList{prefix + u"loading: disk full"_qs});
+    QCOMPARE(stderrLines.linesContaining(u"disk full"_s), QStringList{prefix + u"loading: disk full"_s});
 }
 
 QTEST_GUILESS_MAIN(TestUnexpectedError)

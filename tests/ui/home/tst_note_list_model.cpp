@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace notes;
 using fixtures::makeNote;
 using ui::NoteListModel;
@@ -41,12 +43,12 @@ private slots:
 void TestNoteListModel::dateLabelInLocalTime_data() {
     QTest::addColumn<qint64>("us");
     QTest::addColumn<QString>("label");
-    QTest::newRow("next local day") << utc(2024, 3, 4, 23, 30) << u"2024-03-05 08:30 수정"_qs;
-    QTest::newRow("leading zeros") << utc(2024, 3, 5, 0, 7, 44) << u"2024-03-05 09:07 수정"_qs;
-    QTest::newRow("local midnight") << utc(2023, 12, 31, 15, 0) << u"2024-01-01 00:00 수정"_qs;
+    QTest::newRow("next local day") << utc(2024, 3, 4, 23, 30) << u"2024-03-05 08:30 수정"_s;
+    QTest::newRow("leading zeros") << utc(2024, 3, 5, 0, 7, 44) << u"2024-03-05 09:07 수정"_s;
+    QTest::newRow("local midnight") << utc(2023, 12, 31, 15, 0) << u"2024-01-01 00:00 수정"_s;
     QTest::newRow("seconds and fractions dropped")
-        << utc(2024, 2, 29, 14, 59, 59) + 999'999 << u"2024-02-29 23:59 수정"_qs;
-    QTest::newRow("before 1970") << utc(1969, 12, 31, 14, 0) << u"1969-12-31 23:00 수정"_qs;
+        << utc(2024, 2, 29, 14, 59, 59) + 999'999 << u"2024-02-29 23:59 수정"_s;
+    QTest::newRow("before 1970") << utc(1969, 12, 31, 14, 0) << u"1969-12-31 23:00 수정"_s;
 }
 
 void TestNoteListModel::dateLabelInLocalTime() {
@@ -67,13 +69,13 @@ void TestNoteListModel::equalInstantsKeepCollectionOrder() {
     QFETCH(int, count);
     NoteList notes;
     for (int i = 0; i < count; ++i)
-        notes.append(makeNote(u"n"_qs + QString::number(i), u"메모"_qs, i % 3 == 0 ? 100 : 50));
+        notes.append(makeNote(u"n"_s + QString::number(i), u"메모"_s, i % 3 == 0 ? 100 : 50));
     const NoteList visible = NoteListModel::visibleNotes(notes, {});
     QCOMPARE(visible.size(), count);
     QStringList expected;
     for (int pass : {100, 50}) {
         for (int i = 0; i < count; ++i) {
-            if ((i % 3 == 0 ? 100 : 50) == pass) expected.append(u"n"_qs + QString::number(i));
+            if ((i % 3 == 0 ? 100 : 50) == pass) expected.append(u"n"_s + QString::number(i));
         }
     }
     QStringList actual;
@@ -85,16 +87,16 @@ void TestNoteListModel::equalInstantsKeepCollectionOrder() {
 void TestNoteListModel::rolesAndBounds() {
     NoteListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setNotes({makeNote(u"a"_qs, QString(), 0, u"내용"_qs, u"https://example.com"_qs),
-                    makeNote(u"b"_qs, u"제목"_qs, 0)});
+    model.setNotes({makeNote(u"a"_s, QString(), 0, u"내용"_s, u"https://example.com"_s),
+                    makeNote(u"b"_s, u"제목"_s, 0)});
     QCOMPARE(model.rowCount(), 2);
     const QModelIndex first = model.index(0);
-    QCOMPARE(model.data(first, NoteListModel::IdRole).toString(), u"a"_qs);
-    QCOMPARE(model.data(first, NoteListModel::TitleRole).toString(), u"제목 없는 메모"_qs);
-    QCOMPARE(model.data(first, NoteListModel::BodyRole).toString(), u"내용"_qs);
+    QCOMPARE(model.data(first, NoteListModel::IdRole).toString(), u"a"_s);
+    QCOMPARE(model.data(first, NoteListModel::TitleRole).toString(), u"제목 없는 메모"_s);
+    QCOMPARE(model.data(first, NoteListModel::BodyRole).toString(), u"내용"_s);
     QCOMPARE(model.data(first, NoteListModel::UntitledRole).toBool(), true);
     QCOMPARE(model.data(model.index(1), NoteListModel::UntitledRole).toBool(), false);
-    QCOMPARE(model.data(first, NoteListModel::UrlRole).toString(), u"https://example.com"_qs);
+    QCOMPARE(model.data(first, NoteListModel::UrlRole).toString(), u"https://example.com"_s);
     QCOMPARE(model.data(model.index(1), NoteListModel::UrlRole).toString(), QString());
     QCOMPARE(model.data(model.index(1), NoteListModel::BodyRole).toString(), QString());
     QVERIFY(!model.data(model.index(2), NoteListModel::IdRole).isValid());
@@ -129,16 +131,16 @@ void TestNoteListModel::updateKeepsRows_data() {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<bool>("reset");
-    QTest::newRow("narrowed") << u"a b c d e"_qs << u"b d"_qs << false;
-    QTest::newRow("widened") << u"b d"_qs << u"a b c d e"_qs << false;
-    QTest::newRow("first and last gone") << u"a b c d"_qs << u"b c"_qs << false;
-    QTest::newRow("removed and inserted between") << u"a b c"_qs << u"a x c y"_qs << false;
-    QTest::newRow("all replaced") << u"a b"_qs << u"c d"_qs << false;
-    QTest::newRow("emptied") << u"a b c"_qs << QString() << false;
-    QTest::newRow("filled") << QString() << u"a b c"_qs << false;
-    QTest::newRow("one changed in place") << u"a b c"_qs << u"a b2 c"_qs << false;
-    QTest::newRow("moved to the top") << u"a b c"_qs << u"c2 a b"_qs << true;
-    QTest::newRow("swapped") << u"a b"_qs << u"b a"_qs << true;
+    QTest::newRow("narrowed") << u"a b c d e"_s << u"b d"_s << false;
+    QTest::newRow("widened") << u"b d"_s << u"a b c d e"_s << false;
+    QTest::newRow("first and last gone") << u"a b c d"_s << u"b c"_s << false;
+    QTest::newRow("removed and inserted between") << u"a b c"_s << u"a x c y"_s << false;
+    QTest::newRow("all replaced") << u"a b"_s << u"c d"_s << false;
+    QTest::newRow("emptied") << u"a b c"_s << QString() << false;
+    QTest::newRow("filled") << QString() << u"a b c"_s << false;
+    QTest::newRow("one changed in place") << u"a b c"_s << u"a b2 c"_s << false;
+    QTest::newRow("moved to the top") << u"a b c"_s << u"c2 a b"_s << true;
+    QTest::newRow("swapped") << u"a b"_s << u"b a"_s << true;
 }
 
 // Rows of notes that stay keep their identity (a view keeps their cards); whatever the change,
@@ -189,15 +191,15 @@ void TestNoteListModel::bodyPreview_data() {
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("preview");
     const QString run = QString(u'가').repeated(20000);
-    QTest::newRow("short") << u"우유 사기"_qs << u"우유 사기"_qs;
-    QTest::newRow("only spaces") << u"   "_qs << u"   "_qs;
-    QTest::newRow("exactly three lines") << u"a\nb\nc"_qs << u"a\nb\nc"_qs;
-    QTest::newRow("five lines") << u"a\nb\nc\nd\ne"_qs << u"a\nb\nc…"_qs;
-    QTest::newRow("three lines and a trailing break") << u"a\nb\nc\n"_qs << u"a\nb\nc…"_qs;
-    QTest::newRow("CR LF is one break") << u"a\r\nb\r\nc\r\nd"_qs << u"a\r\nb\r\nc…"_qs;
+    QTest::newRow("short") << u"우유 사기"_s << u"우유 사기"_s;
+    QTest::newRow("only spaces") << u"   "_s << u"   "_s;
+    QTest::newRow("exactly three lines") << u"a\nb\nc"_s << u"a\nb\nc"_s;
+    QTest::newRow("five lines") << u"a\nb\nc\nd\ne"_s << u"a\nb\nc…"_s;
+    QTest::newRow("three lines and a trailing break") << u"a\nb\nc\n"_s << u"a\nb\nc…"_s;
+    QTest::newRow("CR LF is one break") << u"a\r\nb\r\nc\r\nd"_s << u"a\r\nb\r\nc…"_s;
     QTest::newRow("unbroken run") << run << run.left(1000) + u'…';
     QTest::newRow("surrogate pair at the cut")
-        << QString(u'a').repeated(999) + u"😀tail"_qs << QString(u'a').repeated(999) + u'…';
+        << QString(u'a').repeated(999) + u"😀tail"_s << QString(u'a').repeated(999) + u'…';
 }
 
 void TestNoteListModel::bodyPreview() {

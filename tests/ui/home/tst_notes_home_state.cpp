@@ -18,6 +18,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace notes;
 using fixtures::jan2024;
 using fixtures::makeNote;
@@ -26,12 +28,12 @@ using ui::NotesHomeState;
 
 namespace {
 
-const QString loadFailed = u"저장된 메모를 읽지 못했습니다. 기존 데이터를 덮어쓰지 않았습니다."_qs;
-const QString saveFailed = u"저장하지 못했습니다. 기존 메모를 유지했습니다. 다시 시도하십시오."_qs;
-const QString noteSaved = u"메모를 저장했습니다."_qs;
-const QString noteDeleted = u"메모를 삭제했습니다."_qs;
-const QString copied = u"JSON을 복사했습니다."_qs;
-const QString copyFailed = u"복사하지 못했습니다. JSON 텍스트를 선택하여 복사하십시오."_qs;
+const QString loadFailed = u"저장된 메모를 읽지 못했습니다. 기존 데이터를 덮어쓰지 않았습니다."_s;
+const QString saveFailed = u"저장하지 못했습니다. 기존 메모를 유지했습니다. 다시 시도하십시오."_s;
+const QString noteSaved = u"메모를 저장했습니다."_s;
+const QString noteDeleted = u"메모를 삭제했습니다."_s;
+const QString copied = u"JSON을 복사했습니다."_s;
+const QString copyFailed = u"복사하지 못했습니다. JSON 텍스트를 선택하여 복사하십시오."_s;
 
 // The home screen over a fake store and clipboard, with the dialogs it opens and the messages it
 // shows recorded as they come.
@@ -99,8 +101,8 @@ QStringList ids(const NoteList &notes) {
 }
 
 NoteList threeNotes() {
-    return {makeNote(u"a"_qs, u"장보기"_qs, 10), makeNote(u"b"_qs, u"회의 메모"_qs, 30, u"오후 세 시"_qs),
-            makeNote(u"c"_qs, u""_qs, 20, u"제목 없는 내용"_qs)};
+    return {makeNote(u"a"_s, u"장보기"_s, 10), makeNote(u"b"_s, u"회의 메모"_s, 30, u"오후 세 시"_s),
+            makeNote(u"c"_s, u""_s, 20, u"제목 없는 내용"_s)};
 }
 
 } // namespace
@@ -144,8 +146,8 @@ void TestNotesHomeState::firstStartShowsNoNotes() {
     QVERIFY(h.started());
     QCOMPARE(h.state->totalCount(), 0);
     QCOMPARE(h.state->loadError(), QString());
-    QCOMPARE(h.state->countText(), u"메모 0개 / 전체 0개"_qs);
-    QCOMPARE(h.state->emptyText(), u"아직 메모가 없습니다.\n새 메모로 첫 기록을 남겨보십시오."_qs);
+    QCOMPARE(h.state->countText(), u"메모 0개 / 전체 0개"_s);
+    QCOMPARE(h.state->emptyText(), u"아직 메모가 없습니다.\n새 메모로 첫 기록을 남겨보십시오."_s);
     QVERIFY(h.state->canEdit());
     QVERIFY(h.messages.isEmpty());
     QVERIFY(!h.store->document());
@@ -154,16 +156,16 @@ void TestNotesHomeState::firstStartShowsNoNotes() {
 void TestNotesHomeState::loadsStoredNotesNewestFirst() {
     Home h(documentOf(threeNotes()));
     QVERIFY(h.started());
-    QCOMPARE(ids(h.state->notes()), (QStringList{u"a"_qs, u"b"_qs, u"c"_qs}));
-    QCOMPARE(ids(h.state->visibleNotes()->notes()), (QStringList{u"b"_qs, u"c"_qs, u"a"_qs}));
-    QCOMPARE(h.state->countText(), u"메모 3개 / 전체 3개"_qs);
+    QCOMPARE(ids(h.state->notes()), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
+    QCOMPARE(ids(h.state->visibleNotes()->notes()), (QStringList{u"b"_s, u"c"_s, u"a"_s}));
+    QCOMPARE(h.state->countText(), u"메모 3개 / 전체 3개"_s);
 }
 
 void TestNotesHomeState::failedLoadNeverWrites_data() {
     QTest::addColumn<QString>("document");
     QTest::addColumn<bool>("storeFails");
-    QTest::newRow("damaged document") << u"{\"schemaVersion\":1,\"notes\":[{]}"_qs << false;
-    QTest::newRow("wrong schema version") << u"{\"schemaVersion\":2,\"notes\":[]}"_qs << false;
+    QTest::newRow("damaged document") << u"{\"schemaVersion\":1,\"notes\":[{]}"_s << false;
+    QTest::newRow("wrong schema version") << u"{\"schemaVersion\":2,\"notes\":[]}"_s << false;
     QTest::newRow("empty text") << QString() << false;
     QTest::newRow("store fails") << documentOf(threeNotes()) << true;
 }
@@ -188,7 +190,7 @@ void TestNotesHomeState::failedLoadNeverWrites() {
     QVERIFY(!h.exporter);
 
     // Even a write that reaches the write path directly is refused.
-    const auto direct = testsupport::start(h.state->persist(NoteList{makeNote(u"x"_qs, u"x"_qs)}, noteSaved));
+    const auto direct = testsupport::start(h.state->persist(NoteList{makeNote(u"x"_s, u"x"_s)}, noteSaved));
     QVERIFY(testsupport::waitFor(direct));
     QCOMPARE(direct->value, std::optional<bool>(false));
     QCOMPARE(h.store->saves(), 0);
@@ -197,7 +199,7 @@ void TestNotesHomeState::failedLoadNeverWrites() {
 }
 
 void TestNotesHomeState::retryAfterRepairShowsNotes() {
-    Home h(u"not json"_qs);
+    Home h(u"not json"_s);
     QVERIFY(h.started());
     QCOMPARE(h.state->loadError(), loadFailed);
     h.store->setDocument(documentOf(threeNotes()));
@@ -214,14 +216,14 @@ void TestNotesHomeState::retryAfterRepairShowsNotes() {
 
 void TestNotesHomeState::persistRefuses_data() {
     QTest::addColumn<QString>("situation");
-    QTest::newRow("while saving") << u"saving"_qs;
-    QTest::newRow("while loading") << u"loading"_qs;
-    QTest::newRow("after a failed load") << u"failed"_qs;
+    QTest::newRow("while saving") << u"saving"_s;
+    QTest::newRow("while loading") << u"loading"_s;
+    QTest::newRow("after a failed load") << u"failed"_s;
 }
 
 void TestNotesHomeState::persistRefuses() {
     QFETCH(QString, situation);
-    Home h(situation == u"failed" ? u"{"_qs : documentOf(threeNotes()));
+    Home h(situation == u"failed" ? u"{"_s : documentOf(threeNotes()));
     if (situation == u"loading") {
         h.store->holdLoads();
         h.state->start();
@@ -231,7 +233,7 @@ void TestNotesHomeState::persistRefuses() {
     }
     if (situation == u"saving") {
         h.store->holdSaves();
-        h.state->deleteNote(u"a"_qs);
+        h.state->deleteNote(u"a"_s);
         QVERIFY(h.confirmation);
         h.confirmation->confirm();
         QTRY_VERIFY(h.state->saving());
@@ -251,15 +253,15 @@ void TestNotesHomeState::newNoteGetsIdentifier() {
     Home h;
     QVERIFY(h.started());
     h.fixClock(jan2024 + 5, 0x3fffffff - 1);
-    h.save({}, u"  새 글  "_qs, u" 본문 \n"_qs, u" https://example.com "_qs);
+    h.save({}, u"  새 글  "_s, u" 본문 \n"_s, u" https://example.com "_s);
     QVERIFY(h.idle());
     QTRY_VERIFY(!h.editor || !h.editor->isOpen());
     QCOMPARE(h.state->totalCount(), 1);
     const Note note = h.state->notes().first();
-    QCOMPARE(note.id(), QString::number(jan2024 + 5) + u"-3ffffffe"_qs);
-    QCOMPARE(note.title(), u"새 글"_qs);
-    QCOMPARE(note.body(), u" 본문 \n"_qs);
-    QCOMPARE(note.url(), std::optional<QString>(u"https://example.com"_qs));
+    QCOMPARE(note.id(), QString::number(jan2024 + 5) + u"-3ffffffe"_s);
+    QCOMPARE(note.title(), u"새 글"_s);
+    QCOMPARE(note.body(), u" 본문 \n"_s);
+    QCOMPARE(note.url(), std::optional<QString>(u"https://example.com"_s));
     QCOMPARE(note.updatedAt().microsecondsSinceEpoch(), jan2024 + 5);
     QCOMPARE(h.messages, QStringList{noteSaved});
     QCOMPARE(h.store->document(), std::optional<QString>(documentOf(h.state->notes())));
@@ -267,10 +269,10 @@ void TestNotesHomeState::newNoteGetsIdentifier() {
     // Without a fixed clock and draw the identifier still has its shape.
     Home fresh;
     QVERIFY(fresh.started());
-    fresh.save({}, u"제목"_qs);
+    fresh.save({}, u"제목"_s);
     QVERIFY(fresh.idle());
     QTRY_COMPARE(fresh.state->totalCount(), 1);
-    static const QRegularExpression shape(u"^[0-9]{16,}-(0|[1-9a-f][0-9a-f]{0,7})$"_qs);
+    static const QRegularExpression shape(u"^[0-9]{16,}-(0|[1-9a-f][0-9a-f]{0,7})$"_s);
     QVERIFY2(shape.match(fresh.state->notes().first().id()).hasMatch(),
              qPrintable(fresh.state->notes().first().id()));
 }
@@ -290,13 +292,13 @@ void TestNotesHomeState::editedNoteIsAlwaysLater() {
     QVERIFY(h.started());
     const qint64 old = h.state->notes().at(1).updatedAt().microsecondsSinceEpoch();
     h.fixClock(old + clockAfterNote);
-    h.save(u"b"_qs, u"회의 메모 (수정)"_qs);
+    h.save(u"b"_s, u"회의 메모 (수정)"_s);
     QVERIFY(h.idle());
     QTRY_COMPARE(h.messages, QStringList{noteSaved});
     QCOMPARE(h.state->totalCount(), 3);
     const Note edited = h.state->notes().at(1);
-    QCOMPARE(edited.id(), u"b"_qs);
-    QCOMPARE(edited.title(), u"회의 메모 (수정)"_qs);
+    QCOMPARE(edited.id(), u"b"_s);
+    QCOMPARE(edited.title(), u"회의 메모 (수정)"_s);
     QCOMPARE(edited.updatedAt().microsecondsSinceEpoch(), old + expectedAfterNote);
 }
 
@@ -305,10 +307,10 @@ void TestNotesHomeState::saveRefusedByRecordKeepsDialogOpen() {
     QVERIFY(h.started());
     // The editor counts graphemes, the record UTF-16 code units: 101 emoji pass the field's limit of
     // 200 but are 202 code units.
-    h.save({}, QString(u"😀"_qs).repeated(101));
+    h.save({}, QString(u"😀"_s).repeated(101));
     QTRY_VERIFY(!h.editor->saving());
     QVERIFY(h.editor->isOpen());
-    QCOMPARE(h.messages, QStringList{u"제목은 200자 이내로 입력하십시오."_qs});
+    QCOMPARE(h.messages, QStringList{u"제목은 200자 이내로 입력하십시오."_s});
     QCOMPARE(h.store->saves(), 0);
     QCOMPARE(h.state->totalCount(), 0);
 }
@@ -327,7 +329,7 @@ void TestNotesHomeState::failedWriteKeepsNotes() {
     Home h(stored);
     QVERIFY(h.started());
     h.store->failSaves(FakeNoteStore::Failure(failure));
-    h.save(u"a"_qs, u"바뀐 제목"_qs);
+    h.save(u"a"_s, u"바뀐 제목"_s);
     QVERIFY(h.idle());
     QTRY_VERIFY(!h.editor->saving());
     QVERIFY(h.editor->isOpen());
@@ -340,14 +342,14 @@ void TestNotesHomeState::savingStateDisablesEditing() {
     Home h(documentOf(threeNotes()));
     QVERIFY(h.started());
     h.store->holdSaves();
-    h.save(u"a"_qs, u"다른 제목"_qs);
+    h.save(u"a"_s, u"다른 제목"_s);
     QTRY_VERIFY(h.state->saving());
     QVERIFY(!h.state->canEdit());
     QPointer<ui::NoteEditor> first = h.editor;
     h.editor = nullptr;
-    h.state->editNote(u"b"_qs);
+    h.state->editNote(u"b"_s);
     h.state->newNote();
-    h.state->deleteNote(u"b"_qs);
+    h.state->deleteNote(u"b"_s);
     h.state->menuSelected(ui::NotesHomeState::ImportNotes);
     h.state->menuSelected(ui::NotesHomeState::ExportNotes);
     QVERIFY(!h.editor && !h.confirmation && !h.importer && !h.exporter);
@@ -364,7 +366,7 @@ void TestNotesHomeState::concurrentWriteIsRefusedSilently() {
     Home h(documentOf(threeNotes()));
     QVERIFY(h.started());
     h.store->holdSaves();
-    h.save(u"a"_qs, u"첫째"_qs);
+    h.save(u"a"_s, u"첫째"_s);
     QTRY_COMPARE(h.store->heldSaves(), 1);
     const auto second = testsupport::start(h.state->persist(NoteList(), noteDeleted));
     QVERIFY(testsupport::waitFor(second));
@@ -379,10 +381,10 @@ void TestNotesHomeState::concurrentWriteIsRefusedSilently() {
 void TestNotesHomeState::deleteAsksFirst_data() {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("deleted");
-    QTest::newRow("삭제") << u"confirm"_qs << true;
-    QTest::newRow("취소") << u"cancel"_qs << false;
-    QTest::newRow("click outside") << u"outside"_qs << false;
-    QTest::newRow("back") << u"back"_qs << false;
+    QTest::newRow("삭제") << u"confirm"_s << true;
+    QTest::newRow("취소") << u"cancel"_s << false;
+    QTest::newRow("click outside") << u"outside"_s << false;
+    QTest::newRow("back") << u"back"_s << false;
 }
 
 void TestNotesHomeState::deleteAsksFirst() {
@@ -391,10 +393,10 @@ void TestNotesHomeState::deleteAsksFirst() {
     const QString stored = documentOf(threeNotes());
     Home h(stored);
     QVERIFY(h.started());
-    h.state->deleteNote(u"b"_qs);
+    h.state->deleteNote(u"b"_s);
     QVERIFY(h.confirmation);
     QCOMPARE(h.confirmation->text(),
-             u"\"회의 메모\" 메모를 삭제합니다. JSON으로 내보낸 사본은 유지됩니다."_qs);
+             u"\"회의 메모\" 메모를 삭제합니다. JSON으로 내보낸 사본은 유지됩니다."_s);
     if (answer == u"confirm")
         h.confirmation->confirm();
     else if (answer == u"cancel")
@@ -407,7 +409,7 @@ void TestNotesHomeState::deleteAsksFirst() {
     QTest::qWait(0);
     if (deleted) {
         QTRY_COMPARE(h.messages, QStringList{noteDeleted});
-        QCOMPARE(ids(h.state->notes()), (QStringList{u"a"_qs, u"c"_qs}));
+        QCOMPARE(ids(h.state->notes()), (QStringList{u"a"_s, u"c"_s}));
         QCOMPARE(h.store->document(), std::optional<QString>(documentOf(h.state->notes())));
     } else {
         QCOMPARE(h.state->totalCount(), 3);
@@ -420,10 +422,10 @@ void TestNotesHomeState::deleteAsksFirst() {
 void TestNotesHomeState::deleteConfirmationNamesUntitledNote() {
     Home h(documentOf(threeNotes()));
     QVERIFY(h.started());
-    h.state->deleteNote(u"c"_qs);
+    h.state->deleteNote(u"c"_s);
     QVERIFY(h.confirmation);
     QCOMPARE(h.confirmation->text(),
-             u"\"제목 없는 메모\" 메모를 삭제합니다. JSON으로 내보낸 사본은 유지됩니다."_qs);
+             u"\"제목 없는 메모\" 메모를 삭제합니다. JSON으로 내보낸 사본은 유지됩니다."_s);
 }
 
 void TestNotesHomeState::importCountsEveryPastedNote() {
@@ -433,33 +435,33 @@ void TestNotesHomeState::importCountsEveryPastedNote() {
     QVERIFY(h.importer);
     // Three notes, every one older than the stored note with its id or new: the message still
     // counts all three, and the merged collection is written.
-    h.importer->setText(documentOf({makeNote(u"a"_qs, u"옛 제목"_qs, 1), makeNote(u"b"_qs, u"옛 회의"_qs, 2),
-                                    makeNote(u"d"_qs, u"새 메모"_qs, 40)}));
+    h.importer->setText(documentOf({makeNote(u"a"_s, u"옛 제목"_s, 1), makeNote(u"b"_s, u"옛 회의"_s, 2),
+                                    makeNote(u"d"_s, u"새 메모"_s, 40)}));
     h.importer->importDocument();
     QVERIFY(h.idle());
     QTRY_VERIFY(!h.importer || !h.importer->isOpen());
-    QCOMPARE(h.messages, QStringList{u"3개 메모를 확인하여 병합했습니다."_qs});
-    QCOMPARE(ids(h.state->notes()), (QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs}));
-    QCOMPARE(h.state->notes().first().title(), u"장보기"_qs);
+    QCOMPARE(h.messages, QStringList{u"3개 메모를 확인하여 병합했습니다."_s});
+    QCOMPARE(ids(h.state->notes()), (QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s}));
+    QCOMPARE(h.state->notes().first().title(), u"장보기"_s);
     QCOMPARE(h.store->saves(), 1);
 }
 
 void TestNotesHomeState::importOverLimitWritesNothing() {
     NoteList many;
     for (int i = 0; i < 600; ++i)
-        many.append(makeNote(u"s"_qs + QString::number(i), u"저장된"_qs, i));
+        many.append(makeNote(u"s"_s + QString::number(i), u"저장된"_s, i));
     const QString stored = documentOf(many);
     Home h(stored);
     QVERIFY(h.started());
     h.state->menuSelected(ui::NotesHomeState::ImportNotes);
     NoteList incoming;
     for (int i = 0; i < 401; ++i)
-        incoming.append(makeNote(u"n"_qs + QString::number(i), u"가져온"_qs, i));
+        incoming.append(makeNote(u"n"_s + QString::number(i), u"가져온"_s, i));
     h.importer->setText(documentOf(incoming));
     h.importer->importDocument();
     QTRY_VERIFY(!h.importer->saving());
     QVERIFY(h.importer->isOpen());
-    QCOMPARE(h.messages, QStringList{u"메모는 최대 1,000개까지 저장할 수 있습니다."_qs});
+    QCOMPARE(h.messages, QStringList{u"메모는 최대 1,000개까지 저장할 수 있습니다."_s});
     QCOMPARE(h.store->saves(), 0);
     QCOMPARE(h.store->document(), std::optional<QString>(stored));
     QCOMPARE(h.state->totalCount(), 600);
@@ -495,7 +497,7 @@ void TestNotesHomeState::menuHandlerFollowsCanEdit() {
     QVERIFY(empty.started());
     empty.state->menuSelected(ui::NotesHomeState::ExportNotes);
     QVERIFY(empty.exporter);
-    QCOMPARE(empty.exporter->document(), u"{\"schemaVersion\":1,\"notes\":[]}"_qs);
+    QCOMPARE(empty.exporter->document(), u"{\"schemaVersion\":1,\"notes\":[]}"_s);
     QSignalSpy about(empty.state, &NotesHomeState::aboutRequested);
     // Values outside the menu, as a stale or mistyped binding would pass them.
     empty.state->menuSelected(static_cast<NotesHomeState::MenuItem>(3));
@@ -511,7 +513,7 @@ void TestNotesHomeState::screenGoneDuringWrite() {
     Home h(documentOf(threeNotes()));
     QVERIFY(h.started());
     h.store->holdSaves();
-    h.save(u"a"_qs, u"사라지기 전"_qs);
+    h.save(u"a"_s, u"사라지기 전"_s);
     QTRY_COMPARE(h.store->heldSaves(), 1);
     h.home.reset();
     h.store->releaseSaves();
@@ -519,22 +521,22 @@ void TestNotesHomeState::screenGoneDuringWrite() {
     QTest::qWait(10);
     QVERIFY(h.messages.isEmpty());
     const NoteList stored = parseNotesJson(*h.store->document());
-    QCOMPARE(stored.first().title(), u"사라지기 전"_qs);
+    QCOMPARE(stored.first().title(), u"사라지기 전"_s);
 }
 
 void TestNotesHomeState::search_data() {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QStringList>("visible");
     QTest::addColumn<QString>("emptyText");
-    const QStringList all{u"b"_qs, u"c"_qs, u"a"_qs};
+    const QStringList all{u"b"_s, u"c"_s, u"a"_s};
     QTest::newRow("empty") << QString() << all << QString();
-    QTest::newRow("spaces only") << u"   \u3000"_qs << all << QString();
-    QTest::newRow("spaces around") << u"  회의  "_qs << QStringList{u"b"_qs} << QString();
-    QTest::newRow("inner space matters") << u"회의메모"_qs << QStringList() << u"검색 결과가 없습니다."_qs;
-    QTest::newRow("inner space kept") << u"회의 메모"_qs << QStringList{u"b"_qs} << QString();
-    QTest::newRow("case ignored") << u"HTTPS://EXAMPLE"_qs << QStringList{u"x"_qs} << QString();
-    QTest::newRow("hangul inside a word") << u"목 없"_qs << QStringList{u"c"_qs} << QString();
-    QTest::newRow("no match") << u"없는 말"_qs << QStringList() << u"검색 결과가 없습니다."_qs;
+    QTest::newRow("spaces only") << u"   \u3000"_s << all << QString();
+    QTest::newRow("spaces around") << u"  회의  "_s << QStringList{u"b"_s} << QString();
+    QTest::newRow("inner space matters") << u"회의메모"_s << QStringList() << u"검색 결과가 없습니다."_s;
+    QTest::newRow("inner space kept") << u"회의 메모"_s << QStringList{u"b"_s} << QString();
+    QTest::newRow("case ignored") << u"HTTPS://EXAMPLE"_s << QStringList{u"x"_s} << QString();
+    QTest::newRow("hangul inside a word") << u"목 없"_s << QStringList{u"c"_s} << QString();
+    QTest::newRow("no match") << u"없는 말"_s << QStringList() << u"검색 결과가 없습니다."_s;
 }
 
 void TestNotesHomeState::search() {
@@ -542,15 +544,15 @@ void TestNotesHomeState::search() {
     QFETCH(QStringList, visible);
     QFETCH(QString, emptyText);
     NoteList notes = threeNotes();
-    if (visible == QStringList{u"x"_qs}) {
-        notes.append(makeNote(u"x"_qs, u"링크"_qs, 5, {}, u"https://example.com/a"_qs));
+    if (visible == QStringList{u"x"_s}) {
+        notes.append(makeNote(u"x"_s, u"링크"_s, 5, {}, u"https://example.com/a"_s));
     }
     Home h(documentOf(notes));
     QVERIFY(h.started());
     h.state->setQuery(query);
     QCOMPARE(h.state->query(), query);
     QCOMPARE(ids(h.state->visibleNotes()->notes()), visible);
-    QCOMPARE(h.state->countText(), u"메모 %1개 / 전체 %2개"_qs.arg(visible.size()).arg(notes.size()));
+    QCOMPARE(h.state->countText(), u"메모 %1개 / 전체 %2개"_s.arg(visible.size()).arg(notes.size()));
     if (!emptyText.isEmpty()) QCOMPARE(h.state->emptyText(), emptyText);
 }
 

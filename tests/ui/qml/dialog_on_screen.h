@@ -14,6 +14,8 @@
 
 namespace uitest {
 
+using namespace Qt::StringLiterals;
+
 // A dialog view on screen with its controller, whose callback (when the test gives it the gate's)
 // waits for the test. A derived fixture creates `dialog` and then calls show().
 template <typename Controller> struct DialogOnScreen {
@@ -30,7 +32,7 @@ template <typename Controller> struct DialogOnScreen {
 
     // Creates the QML type `viewType` of the app's module showing `dialog`, and opens it.
     void show(const QString &viewType) {
-        view = harness.create(viewType, {{u"dialog"_qs, QVariant::fromValue(dialog.get())}});
+        view = harness.create(viewType, {{u"dialog"_s, QVariant::fromValue(dialog.get())}});
         if (view) QMetaObject::invokeMethod(view, "open");
     }
 

@@ -24,6 +24,8 @@
 #include <functional>
 #include <map>
 
+using namespace Qt::StringLiterals;
+
 using fixtures::jan2024;
 using fixtures::makeNote;
 
@@ -40,36 +42,36 @@ constexpr qint64 seoul(int dayOfYear, int hour, int minutes) {
 // one long entry, newest first as the screen lists them.
 notes::NoteList collection() {
     return {
-        makeNote(u"jeju"_qs, u"제주 여행 계획"_qs, seoul(130, 21, 0),
+        makeNote(u"jeju"_s, u"제주 여행 계획"_s, seoul(130, 21, 0),
                  u"3박 4일 일정\n첫째 날: 공항 도착, 숙소 체크인, 협재 해변 산책\n둘째 날: 한라산 영실 코스\n"
-                 u"셋째 날: 우도 자전거 일주\n넷째 날: 동문시장 들렀다가 출발"_qs,
-                 u"https://travel.example.kr/jeju/itinerary"_qs),
-        makeNote(u"book-club"_qs, u"독서 모임 발제문: 『토지』 1부"_qs, seoul(130, 19, 40),
+                 u"셋째 날: 우도 자전거 일주\n넷째 날: 동문시장 들렀다가 출발"_s,
+                 u"https://travel.example.kr/jeju/itinerary"_s),
+        makeNote(u"book-club"_s, u"독서 모임 발제문: 『토지』 1부"_s, seoul(130, 19, 40),
                  u"1부는 최참판댁을 중심으로 평사리 사람들의 삶을 그린다. 인물이 많아 처음에는 관계를 "
                  u"따라가기 어렵지만, 마을의 계절과 농사일이 이야기의 리듬을 만들어 준다. 서희가 어린 "
                  u"나이에 집안의 몰락을 지켜보는 장면에서 작가는 개인의 슬픔보다 시대의 무게를 먼저 "
                  u"보여 준다. 이번 모임에서는 세 가지를 이야기해 보고 싶다. 첫째, 평사리라는 공간이 "
                  u"인물들의 선택을 어떻게 제한하는가. 둘째, 용이와 월선의 관계를 당시의 신분 질서 "
                  u"안에서 어떻게 읽을 수 있는가. 셋째, 방언으로 쓰인 대화가 읽는 경험을 어떻게 바꾸는가. "
-                 u"각자 인상 깊었던 문단을 하나씩 골라 오면 좋겠다."_qs),
-        makeNote(u"laundry"_qs, QString(), seoul(130, 8, 40), u"퇴근길에 세탁소에서 겨울 코트 찾아오기"_qs),
-        makeNote(u"groceries"_qs, u"장보기 목록"_qs, seoul(129, 18, 12),
-                 u"우유 1L, 달걀 한 판, 두부, 대파, 양파 2개, 김치찌개용 돼지고기"_qs),
-        makeNote(u"meeting"_qs, u"주간 회의 준비"_qs, seoul(128, 10, 0),
-                 u"발표 자료 검토하기\n회의실 예약 확인\n참석자에게 일정 공유"_qs,
-                 u"https://example.com/meetings/weekly"_qs),
-        makeNote(u"recipe"_qs, u"된장찌개 레시피"_qs, seoul(121, 19, 30),
-                 u"멸치 육수 내기 → 된장 두 큰술 풀기 → 애호박, 감자, 두부 넣고 10분 끓이기 → 청양고추"_qs,
-                 u"https://recipes.example.kr/doenjang-jjigae"_qs),
-        makeNote(u"workout"_qs, u"운동 기록"_qs, seoul(118, 7, 15),
-                 u"월: 달리기 5km (28분)\n수: 수영 1km\n금: 요가 50분"_qs),
-        makeNote(u"typography"_qs, u"참고 링크"_qs, seoul(110, 15, 0), QString(),
-                 u"https://docs.example.org/guides/korean-typography/line-breaking-and-spacing"_qs),
+                 u"각자 인상 깊었던 문단을 하나씩 골라 오면 좋겠다."_s),
+        makeNote(u"laundry"_s, QString(), seoul(130, 8, 40), u"퇴근길에 세탁소에서 겨울 코트 찾아오기"_s),
+        makeNote(u"groceries"_s, u"장보기 목록"_s, seoul(129, 18, 12),
+                 u"우유 1L, 달걀 한 판, 두부, 대파, 양파 2개, 김치찌개용 돼지고기"_s),
+        makeNote(u"meeting"_s, u"주간 회의 준비"_s, seoul(128, 10, 0),
+                 u"발표 자료 검토하기\n회의실 예약 확인\n참석자에게 일정 공유"_s,
+                 u"https://example.com/meetings/weekly"_s),
+        makeNote(u"recipe"_s, u"된장찌개 레시피"_s, seoul(121, 19, 30),
+                 u"멸치 육수 내기 → 된장 두 큰술 풀기 → 애호박, 감자, 두부 넣고 10분 끓이기 → 청양고추"_s,
+                 u"https://recipes.example.kr/doenjang-jjigae"_s),
+        makeNote(u"workout"_s, u"운동 기록"_s, seoul(118, 7, 15),
+                 u"월: 달리기 5km (28분)\n수: 수영 1km\n금: 요가 50분"_s),
+        makeNote(u"typography"_s, u"참고 링크"_s, seoul(110, 15, 0), QString(),
+                 u"https://docs.example.org/guides/korean-typography/line-breaking-and-spacing"_s),
     };
 }
 
 // A document the app cannot read: a note whose identifier is a number.
-const QString damagedDocument = u"{\"schemaVersion\":1,\"notes\":[{\"id\":1}]}"_qs;
+const QString damagedDocument = u"{\"schemaVersion\":1,\"notes\":[{\"id\":1}]}"_s;
 
 struct Home {
     std::shared_ptr<testsupport::FakeNoteStore> store = std::make_shared<testsupport::FakeNoteStore>();
@@ -99,7 +101,7 @@ struct Home {
     QQuickItem *await(const QString &identifier) {
         if (failed) return nullptr;
         if (!QTest::qWaitFor([&] { return shown(identifier); }, 5000)) {
-            fail(qPrintable(identifier + u" never showed"_qs));
+            fail(qPrintable(identifier + u" never showed"_s));
             return nullptr;
         }
         QTest::qWait(300);
@@ -107,7 +109,7 @@ struct Home {
     }
     void awaitGone(const QString &identifier) {
         if (!failed && !QTest::qWaitFor([&] { return !shown(identifier); }, 5000))
-            fail(qPrintable(identifier + u" never went away"_qs));
+            fail(qPrintable(identifier + u" never went away"_s));
     }
     void settled() {
         if (!failed && !QTest::qWaitFor([&] { return !state()->loading() && !state()->saving(); }, 5000))
@@ -118,7 +120,7 @@ struct Home {
         if (!item) return;
         const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         if (!QRect(QPoint(), window->size()).contains(centre)) {
-            fail(qPrintable(identifier + u" is outside the window"_qs));
+            fail(qPrintable(identifier + u" is outside the window"_s));
             return;
         }
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre);
@@ -140,10 +142,10 @@ struct Home {
             QTest::qWait(40);
         }
         if (!QTest::qWaitFor([item] { return !item->property("moving").toBool(); }, 5000))
-            fail(qPrintable(identifier + u" never stopped scrolling"_qs));
+            fail(qPrintable(identifier + u" never stopped scrolling"_s));
     }
     void menu(const QString &item) {
-        click(u"app-menu"_qs);
+        click(u"app-menu"_s);
         click(item);
     }
     // Rests the pointer on the app bar's empty middle, so that no card shows its hover tint.
@@ -168,50 +170,50 @@ std::function<void(Home &)> afterClicks(const QStringList &clicks, const QString
 }
 
 const std::map<std::string, std::function<void(Home &)>> states = {
-    {"home-main", afterClicks({}, u"note-jeju"_qs)},
+    {"home-main", afterClicks({}, u"note-jeju"_s)},
     {"home-scrolled",
      [](Home &h) {
          h.start();
-         h.scrollDown(u"note-list"_qs, 30);
+         h.scrollDown(u"note-list"_s, 30);
      }},
-    {"menu", afterClicks({u"app-menu"_qs}, u"menu-about"_qs)},
+    {"menu", afterClicks({u"app-menu"_s}, u"menu-about"_s)},
     {"home-empty",
      [](Home &h) {
          h.start(std::nullopt);
-         h.await(u"empty-text"_qs);
-         h.await(u"new-note"_qs);
+         h.await(u"empty-text"_s);
+         h.await(u"new-note"_s);
      }},
     {"home-no-results",
      [](Home &h) {
          h.start();
-         h.click(u"search-notes"_qs);
-         h.type(u"캠핑 장비"_qs);
-         h.await(u"empty-text"_qs);
+         h.click(u"search-notes"_s);
+         h.type(u"캠핑 장비"_s);
+         h.await(u"empty-text"_s);
      }},
     {"home-error",
      [](Home &h) {
          h.start(damagedDocument);
-         h.await(u"retry-load"_qs);
+         h.await(u"retry-load"_s);
      }},
     {"home-saving",
      [](Home &h) {
          h.start();
          h.store->holdSaves();
-         h.click(u"delete-laundry"_qs);
-         h.click(u"confirm-delete"_qs);
-         h.awaitGone(u"confirm-delete"_qs);
-         h.await(u"saving-progress"_qs);
+         h.click(u"delete-laundry"_s);
+         h.click(u"confirm-delete"_s);
+         h.awaitGone(u"confirm-delete"_s);
+         h.await(u"saving-progress"_s);
      }},
-    {"export", afterClicks({u"app-menu"_qs, u"menu-export"_qs}, u"export-json"_qs)},
-    {"delete-confirm", afterClicks({u"delete-jeju"_qs}, u"confirm-delete"_qs)},
-    {"about", afterClicks({u"app-menu"_qs, u"menu-about"_qs}, u"view-licenses"_qs)},
+    {"export", afterClicks({u"app-menu"_s, u"menu-export"_s}, u"export-json"_s)},
+    {"delete-confirm", afterClicks({u"delete-jeju"_s}, u"confirm-delete"_s)},
+    {"about", afterClicks({u"app-menu"_s, u"menu-about"_s}, u"view-licenses"_s)},
     {"licences",
      [](Home &h) {
          h.start();
-         h.menu(u"menu-about"_qs);
-         h.click(u"view-licenses"_qs);
-         h.await(u"licence-list"_qs);
-         h.awaitGone(u"licence-loading"_qs);
+         h.menu(u"menu-about"_s);
+         h.click(u"view-licenses"_s);
+         h.await(u"licence-list"_s);
+         h.awaitGone(u"licence-loading"_s);
      }},
     {"snack-bar",
      [](Home &h) {
@@ -219,13 +221,13 @@ const std::map<std::string, std::function<void(Home &)>> states = {
          // The new note is dated the morning after the newest one, not whenever this runs.
          h.state()->setClock(
              [] { return notes::Instant::fromMicrosecondsSinceEpoch(jan2024 + seoul(131, 9, 30)); });
-         h.click(u"new-note"_qs);
-         h.await(u"note-title"_qs);
-         h.type(u"치과 예약 5월 20일 오후 3시"_qs);
-         h.click(u"save-note"_qs);
+         h.click(u"new-note"_s);
+         h.await(u"note-title"_s);
+         h.type(u"치과 예약 5월 20일 오후 3시"_s);
+         h.click(u"save-note"_s);
          h.settled();
-         h.awaitGone(u"note-title"_qs);
-         h.await(u"snack-bar"_qs);
+         h.awaitGone(u"note-title"_s);
+         h.await(u"snack-bar"_s);
      }},
 };
 

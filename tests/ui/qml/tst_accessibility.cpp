@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Node {
@@ -49,7 +51,7 @@ QString dump(const QList<Node> &nodes) {
     QStringList lines;
     for (const Node &n : nodes)
         lines.append(QString::number(n.role, 16) + u' ' + n.name.left(30));
-    return lines.join(u" | "_qs);
+    return lines.join(u" | "_s);
 }
 
 QObject *openView(uitest::QmlHarness &harness, const QString &type, const QString &property,
@@ -85,7 +87,7 @@ QAccessibleInterface *accessibleOf(QObject *object) {
 QStringList childNames(QAccessibleInterface *node) {
     QStringList names;
     for (int i = 0; node && i < node->childCount(); ++i)
-        names.append(node->child(i) ? node->child(i)->text(QAccessible::Name) : u"(null)"_qs);
+        names.append(node->child(i) ? node->child(i)->text(QAccessible::Name) : u"(null)"_s);
     return names;
 }
 
@@ -97,7 +99,7 @@ class TestAccessibility : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QTest::failOnWarning(QRegularExpression(u".*"_qs)); }
+    void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
     void dialogsReadFieldsWithTheirTextBeforeButtons_data();
     void dialogsReadFieldsWithTheirTextBeforeButtons();
     void itemStatesFollowTheItems_data();
@@ -115,13 +117,13 @@ void TestAccessibility::dialogsReadFieldsWithTheirTextBeforeButtons_data() {
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("button");
-    QTest::newRow("note editor") << u"editor"_qs << u"메모 수정"_qs
-                                 << QStringList{u"제목"_qs, u"내용 (선택)"_qs, u"링크 (선택)"_qs}
-                                 << u"첫 줄\n둘째 줄"_qs << u"저장"_qs;
-    QTest::newRow("import") << u"import"_qs << u"JSON 가져오기"_qs << QStringList{u"JSON 붙여넣기"_qs}
-                            << u"{\"schemaVersion\":1,\"notes\":[]}"_qs << u"가져오기"_qs;
-    QTest::newRow("export") << u"export"_qs << u"JSON 내보내기"_qs << QStringList{u"JSON 내보내기"_qs}
-                            << u"{\"schemaVersion\":1,\"notes\":[]}"_qs << u"복사"_qs;
+    QTest::newRow("note editor") << u"editor"_s << u"메모 수정"_s
+                                 << QStringList{u"제목"_s, u"내용 (선택)"_s, u"링크 (선택)"_s}
+                                 << u"첫 줄\n둘째 줄"_s << u"저장"_s;
+    QTest::newRow("import") << u"import"_s << u"JSON 가져오기"_s << QStringList{u"JSON 붙여넣기"_s}
+                            << u"{\"schemaVersion\":1,\"notes\":[]}"_s << u"가져오기"_s;
+    QTest::newRow("export") << u"export"_s << u"JSON 내보내기"_s << QStringList{u"JSON 내보내기"_s}
+                            << u"{\"schemaVersion\":1,\"notes\":[]}"_s << u"복사"_s;
 }
 
 // Multi-line fields and the export text are read as text with their content, and a dialog is read
@@ -137,19 +139,19 @@ void TestAccessibility::dialogsReadFieldsWithTheirTextBeforeButtons() {
     std::unique_ptr<QObject> controller;
     uitest::QmlHarness harness;
     if (dialog == u"editor") {
-        auto *editor = new ui::NoteEditor(fixtures::makeNote(u"n"_qs, u"제목 하나"_qs, 0, content),
+        auto *editor = new ui::NoteEditor(fixtures::makeNote(u"n"_s, u"제목 하나"_s, 0, content),
                                           [&gate](QString, QString, QString) { return gate.wait(); });
         controller.reset(editor);
-        QVERIFY(openView(harness, u"NoteEditorView"_qs, u"dialog"_qs, editor));
+        QVERIFY(openView(harness, u"NoteEditorView"_s, u"dialog"_s, editor));
     } else if (dialog == u"import") {
         auto *importer = new ui::ImportDialog([&gate](notes::NoteList) { return gate.wait(); });
         importer->setText(content);
         controller.reset(importer);
-        QVERIFY(openView(harness, u"ImportDialogView"_qs, u"dialog"_qs, importer));
+        QVERIFY(openView(harness, u"ImportDialogView"_s, u"dialog"_s, importer));
     } else {
         auto *exporter = new ui::ExportDialog(content, [&gate](QString) { return gate.wait(); });
         controller.reset(exporter);
-        QVERIFY(openView(harness, u"ExportDialogView"_qs, u"dialog"_qs, exporter));
+        QVERIFY(openView(harness, u"ExportDialogView"_s, u"dialog"_s, exporter));
     }
     QVERIFY(harness.waitForFrame());
     const QList<Node> nodes = readOut(harness.window());
@@ -160,7 +162,7 @@ void TestAccessibility::dialogsReadFieldsWithTheirTextBeforeButtons() {
     qsizetype previous = title;
     for (const QString &field : fields) {
         const qsizetype at = indexOf(nodes, QAccessible::EditableText, field);
-        QVERIFY2(at > previous, qPrintable(field + u": "_qs + dump(nodes)));
+        QVERIFY2(at > previous, qPrintable(field + u": "_s + dump(nodes)));
         previous = at;
     }
     QVERIFY2(pressed > previous, qPrintable(dump(nodes)));
@@ -194,11 +196,11 @@ void TestAccessibility::itemStatesFollowTheItems_data() {
     QTest::newRow("a read-only text is not editable")
         << QByteArray("TextEdit { text: \"abc\"; readOnly: true; Accessible.role: Accessible.EditableText;"
                       " Accessible.readOnly: true }")
-        << false << false << u"abc"_qs << QStringList{};
+        << false << false << u"abc"_s << QStringList{};
     QTest::newRow("a label has its words as text")
         << QByteArray("Text { text: \"메모 3개\"; Accessible.role: Accessible.StaticText;"
                       " Accessible.name: text }")
-        << false << false << u"메모 3개"_qs << QStringList{};
+        << false << false << u"메모 3개"_s << QStringList{};
 }
 
 // Qt 6.4 reports every Qt Quick item as enabled, a read-only text as editable and a label's text
@@ -243,7 +245,7 @@ Item {
     Button { y: 100; text: "second"; Accessible.name: text }
 })");
     QVERIFY(list);
-    QCOMPARE(childNames(accessibleOf(list)), (QStringList{u"first"_qs, u"second"_qs, u"third"_qs}));
+    QCOMPARE(childNames(accessibleOf(list)), (QStringList{u"first"_s, u"second"_s, u"third"_s}));
     QAccessibleInterface *second = accessibleOf(list->childItems().at(2));
     QCOMPARE(accessibleOf(list)->indexOfChild(second), 1);
 }
@@ -281,7 +283,7 @@ void TestAccessibility::openModalOrMenuHidesWhatIsBehind() {
     const auto reachesBehind = [&] {
         QList<Node> nodes;
         walk(window, nodes);
-        return indexOf(nodes, QAccessible::Button, u"behind"_qs) >= 0;
+        return indexOf(nodes, QAccessible::Button, u"behind"_s) >= 0;
     };
     QVERIFY(reachesBehind());
     QMetaObject::invokeMethod(shown, "open");
@@ -304,18 +306,18 @@ void TestAccessibility::textChangesAreSent_data() {
     QTest::addColumn<QString>("after");
     QTest::addColumn<ui::AccessibleText::Change>("change");
     QTest::newRow("a committed syllable at the end")
-        << u"메모"_qs << u"메모장"_qs << ui::AccessibleText::Change{2, {}, u"장"_qs};
+        << u"메모"_s << u"메모장"_s << ui::AccessibleText::Change{2, {}, u"장"_s};
     QTest::newRow("a letter deleted inside")
-        << u"abcd"_qs << u"abd"_qs << ui::AccessibleText::Change{2, u"c"_qs, {}};
+        << u"abcd"_s << u"abd"_s << ui::AccessibleText::Change{2, u"c"_s, {}};
     QTest::newRow("a selection replaced")
-        << u"one two three"_qs << u"one 2 three"_qs << ui::AccessibleText::Change{4, u"two"_qs, u"2"_qs};
+        << u"one two three"_s << u"one 2 three"_s << ui::AccessibleText::Change{4, u"two"_s, u"2"_s};
     QTest::newRow("a repeated letter doubled")
-        << u"aa"_qs << u"aaa"_qs << ui::AccessibleText::Change{2, {}, u"a"_qs};
+        << u"aa"_s << u"aaa"_s << ui::AccessibleText::Change{2, {}, u"a"_s};
     QTest::newRow("everything cleared")
-        << u"abc"_qs << QString() << ui::AccessibleText::Change{0, u"abc"_qs, {}};
+        << u"abc"_s << QString() << ui::AccessibleText::Change{0, u"abc"_s, {}};
     QTest::newRow("a pasted text into an empty field")
-        << QString() << u"붙여넣기"_qs << ui::AccessibleText::Change{0, {}, u"붙여넣기"_qs};
-    QTest::newRow("no change") << u"abc"_qs << u"abc"_qs << ui::AccessibleText::Change{3, {}, {}};
+        << QString() << u"붙여넣기"_s << ui::AccessibleText::Change{0, {}, u"붙여넣기"_s};
+    QTest::newRow("no change") << u"abc"_s << u"abc"_s << ui::AccessibleText::Change{3, {}, {}};
 }
 
 // What a field tells a screen reader of each change: the span that the change removed and the

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using uitest::QmlHarness;
 
 namespace {
@@ -47,9 +49,9 @@ TextEdit {
             owned->setParent(owned->parentItem());
             input = owned.get();
         } else {
-            placeInContent(qobject_cast<QQuickItem *>(harness.create(
-                kind, {{u"identifier"_qs, u"text"_qs}, {u"width"_qs, 400}, {u"text"_qs, text}})));
-            input = harness.find(u"text"_qs);
+            placeInContent(qobject_cast<QQuickItem *>(
+                harness.create(kind, {{u"identifier"_s, u"text"_s}, {u"width"_s, 400}, {u"text"_s, text}})));
+            input = harness.find(u"text"_s);
         }
     }
 
@@ -68,7 +70,7 @@ TextEdit {
     // Right-clicks the text and waits until the menu stands in its place.
     [[nodiscard]] bool openMenu() {
         harness.click(input, Qt::RightButton);
-        const auto *menu = harness.window()->findChild<QObject *>(u"text-menu"_qs);
+        const auto *menu = harness.window()->findChild<QObject *>(u"text-menu"_s);
         return menu && QTest::qWaitFor([menu] { return menu->property("opened").toBool(); }, 2000);
     }
     [[nodiscard]] QString text() const { return input->property("text").toString(); }
@@ -82,9 +84,9 @@ TextEdit {
 struct ButtonOnScreen {
     explicit ButtonOnScreen(const QString &type) {
         // The icon button's label is its tooltip; the floating button shows its label.
-        const QString label = type == u"IconButton" ? u"toolTip"_qs : u"text"_qs;
-        button = qobject_cast<QQuickItem *>(
-            harness.create(type, {{u"glyph"_qs, u"\ue872"_qs}, {label, u"삭제"_qs}}));
+        const QString label = type == u"IconButton" ? u"toolTip"_s : u"text"_s;
+        button =
+            qobject_cast<QQuickItem *>(harness.create(type, {{u"glyph"_s, u"\ue872"_s}, {label, u"삭제"_s}}));
     }
     QmlHarness harness;
     QQuickItem *button = nullptr;
@@ -98,7 +100,7 @@ class ComponentsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QTest::failOnWarning(QRegularExpression(u".*"_qs)); }
+    void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
 
     void iconFontHasEveryIcon();
     void snackBarReplacesAndExpires();
@@ -147,32 +149,32 @@ void ComponentsTest::iconFontHasEveryIcon() {
     }
     QVERIFY(checked > 0);
 
-    QFile licence(u":/assets/icons/LICENSE.txt"_qs);
+    QFile licence(u":/assets/icons/LICENSE.txt"_s);
     QVERIFY(licence.open(QIODevice::ReadOnly));
     QVERIFY(licence.readAll().contains("Apache License"));
 }
 
 void ComponentsTest::snackBarReplacesAndExpires() {
     QmlHarness harness;
-    QObject *host = harness.create(u"SnackBarHost"_qs, {});
+    QObject *host = harness.create(u"SnackBarHost"_s, {});
     QVERIFY(host);
     QCOMPARE(host->property("duration").toInt(), 4000);
     host->setProperty("duration", 1000);
 
-    QMetaObject::invokeMethod(host, "show", Q_ARG(QString, u"첫 번째"_qs));
-    QQuickItem *bar = harness.find(u"snack-bar"_qs);
+    QMetaObject::invokeMethod(host, "show", Q_ARG(QString, u"첫 번째"_s));
+    QQuickItem *bar = harness.find(u"snack-bar"_s);
     QVERIFY(bar);
     QTRY_VERIFY(bar->isVisible());
-    QCOMPARE(bar->property("text").toString(), u"첫 번째"_qs);
+    QCOMPARE(bar->property("text").toString(), u"첫 번째"_s);
 
     // The second message takes the first one's place and gets its own full time.
     QTest::qWait(600);
-    QMetaObject::invokeMethod(host, "show", Q_ARG(QString, u"두 번째"_qs));
-    QCOMPARE(bar->property("text").toString(), u"두 번째"_qs);
-    QCOMPARE(harness.window()->findChildren<QQuickItem *>(u"snack-bar"_qs).size(), 1);
+    QMetaObject::invokeMethod(host, "show", Q_ARG(QString, u"두 번째"_s));
+    QCOMPARE(bar->property("text").toString(), u"두 번째"_s);
+    QCOMPARE(harness.window()->findChildren<QQuickItem *>(u"snack-bar"_s).size(), 1);
     QTest::qWait(600);
     QVERIFY(bar->isVisible());
-    QCOMPARE(host->property("message").toString(), u"두 번째"_qs);
+    QCOMPARE(host->property("message").toString(), u"두 번째"_s);
 
     QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 3000);
     QCOMPARE(host->property("message").toString(), QString());
@@ -180,19 +182,19 @@ void ComponentsTest::snackBarReplacesAndExpires() {
 
 void ComponentsTest::snackBarIsAnAlert() {
     QmlHarness harness;
-    QObject *host = harness.create(u"SnackBarHost"_qs, {});
+    QObject *host = harness.create(u"SnackBarHost"_s, {});
     QVERIFY(host);
-    harness.create(u"OutlinedTextField"_qs, {{u"identifier"_qs, u"field"_qs}});
-    QQuickItem *field = harness.find(u"field"_qs);
+    harness.create(u"OutlinedTextField"_s, {{u"identifier"_s, u"field"_s}});
+    QQuickItem *field = harness.find(u"field"_s);
     field->forceActiveFocus();
 
-    QMetaObject::invokeMethod(host, "show", Q_ARG(QString, u"메모를 삭제했습니다"_qs));
-    QQuickItem *bar = harness.find(u"snack-bar"_qs);
+    QMetaObject::invokeMethod(host, "show", Q_ARG(QString, u"메모를 삭제했습니다"_s));
+    QQuickItem *bar = harness.find(u"snack-bar"_s);
     QTRY_VERIFY(bar->isVisible());
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(bar);
     QVERIFY(accessible);
     QCOMPARE(accessible->role(), QAccessible::AlertMessage);
-    QCOMPARE(accessible->text(QAccessible::Name), u"메모를 삭제했습니다"_qs);
+    QCOMPARE(accessible->text(QAccessible::Name), u"메모를 삭제했습니다"_s);
     // A message never interrupts typing.
     QVERIFY(field->hasActiveFocus());
 }
@@ -213,23 +215,23 @@ void ComponentsTest::contextMenuItems_data() {
     const auto off = int(Shown::Disabled);
     const auto on = int(Shown::Enabled);
     QTest::newRow("field, no selection, text on the clipboard")
-        << u"OutlinedTextField"_qs << false << u"x"_qs << off << off << on;
+        << u"OutlinedTextField"_s << false << u"x"_s << off << off << on;
     QTest::newRow("field, selection, empty clipboard")
-        << u"OutlinedTextField"_qs << true << QString() << on << on << off;
+        << u"OutlinedTextField"_s << true << QString() << on << on << off;
     QTest::newRow("text area, selection, text on the clipboard")
-        << u"OutlinedTextArea"_qs << true << u"x"_qs << on << on << on;
+        << u"OutlinedTextArea"_s << true << u"x"_s << on << on << on;
     QTest::newRow("read-only text, selection")
-        << u"read-only text"_qs << true << u"x"_qs << hidden << on << hidden;
+        << u"read-only text"_s << true << u"x"_s << hidden << on << hidden;
     QTest::newRow("read-only text, no selection")
-        << u"read-only text"_qs << false << u"x"_qs << hidden << off << hidden;
+        << u"read-only text"_s << false << u"x"_s << hidden << off << hidden;
     QTest::newRow("document field, selection, text on the clipboard")
-        << u"DocumentField"_qs << true << u"x"_qs << on << on << on;
+        << u"DocumentField"_s << true << u"x"_s << on << on << on;
     QTest::newRow("document field, no selection, empty clipboard")
-        << u"DocumentField"_qs << false << QString() << off << off << off;
+        << u"DocumentField"_s << false << QString() << off << off << off;
     QTest::newRow("document text, selection")
-        << u"DocumentText"_qs << true << u"x"_qs << hidden << on << hidden;
+        << u"DocumentText"_s << true << u"x"_s << hidden << on << hidden;
     QTest::newRow("document text, no selection")
-        << u"DocumentText"_qs << false << u"x"_qs << hidden << off << hidden;
+        << u"DocumentText"_s << false << u"x"_s << hidden << off << hidden;
 }
 
 void ComponentsTest::contextMenuItems() {
@@ -243,7 +245,7 @@ void ComponentsTest::contextMenuItems() {
         QGuiApplication::clipboard()->clear();
     else
         QGuiApplication::clipboard()->setText(clipboard);
-    TextOnScreen screen(kind, u"hello world"_qs);
+    TextOnScreen screen(kind, u"hello world"_s);
     QVERIFY(screen.input);
     screen.input->forceActiveFocus();
     if (selection) screen.select(0, 5);
@@ -258,9 +260,9 @@ void ComponentsTest::contextMenuItems() {
     QCOMPARE(state("text-copy"), copy);
     QCOMPARE(state("text-paste"), paste);
     QCOMPARE(state("text-select-all"), int(Shown::Enabled));
-    QCOMPARE(screen.item("text-copy")->property("text").toString(), u"Copy"_qs);
+    QCOMPARE(screen.item("text-copy")->property("text").toString(), u"Copy"_s);
     // Opening the menu leaves the selection as it was.
-    QCOMPARE(screen.selectedText(), selection ? u"hello"_qs : QString());
+    QCOMPARE(screen.selectedText(), selection ? u"hello"_s : QString());
 }
 
 void ComponentsTest::contextMenuActions_data() {
@@ -272,33 +274,32 @@ void ComponentsTest::contextMenuActions_data() {
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("clipboard");
     // Every row starts from "hello world" with "hello" selected and "X" on the clipboard.
-    QTest::newRow("cut") << u"OutlinedTextField"_qs << QByteArray("text-cut") << -1 << u" world"_qs
-                         << QString() << u"hello"_qs;
-    QTest::newRow("copy") << u"OutlinedTextField"_qs << QByteArray("text-copy") << -1 << u"hello world"_qs
-                          << u"hello"_qs << u"hello"_qs;
+    QTest::newRow("cut") << u"OutlinedTextField"_s << QByteArray("text-cut") << -1 << u" world"_s << QString()
+                         << u"hello"_s;
+    QTest::newRow("copy") << u"OutlinedTextField"_s << QByteArray("text-copy") << -1 << u"hello world"_s
+                          << u"hello"_s << u"hello"_s;
     QTest::newRow("paste over the selection")
-        << u"OutlinedTextArea"_qs << QByteArray("text-paste") << -1 << u"X world"_qs << QString() << u"X"_qs;
-    QTest::newRow("select all") << u"OutlinedTextField"_qs << QByteArray("text-select-all") << -1
-                                << u"hello world"_qs << u"hello world"_qs << u"X"_qs;
-    QTest::newRow("copy from read-only text") << u"read-only text"_qs << QByteArray("text-copy") << -1
-                                              << u"hello world"_qs << u"hello"_qs << u"hello"_qs;
-    QTest::newRow("copy from the keyboard") << u"OutlinedTextField"_qs << QByteArray("text-copy") << 2
-                                            << u"hello world"_qs << u"hello"_qs << u"hello"_qs;
+        << u"OutlinedTextArea"_s << QByteArray("text-paste") << -1 << u"X world"_s << QString() << u"X"_s;
+    QTest::newRow("select all") << u"OutlinedTextField"_s << QByteArray("text-select-all") << -1
+                                << u"hello world"_s << u"hello world"_s << u"X"_s;
+    QTest::newRow("copy from read-only text") << u"read-only text"_s << QByteArray("text-copy") << -1
+                                              << u"hello world"_s << u"hello"_s << u"hello"_s;
+    QTest::newRow("copy from the keyboard") << u"OutlinedTextField"_s << QByteArray("text-copy") << 2
+                                            << u"hello world"_s << u"hello"_s << u"hello"_s;
     QTest::newRow("read-only select all from the keyboard")
-        << u"read-only text"_qs << QByteArray("text-select-all") << 2 << u"hello world"_qs
-        << u"hello world"_qs << u"X"_qs;
+        << u"read-only text"_s << QByteArray("text-select-all") << 2 << u"hello world"_s << u"hello world"_s
+        << u"X"_s;
     QTest::newRow("document field, cut")
-        << u"DocumentField"_qs << QByteArray("text-cut") << -1 << u" world"_qs << QString() << u"hello"_qs;
+        << u"DocumentField"_s << QByteArray("text-cut") << -1 << u" world"_s << QString() << u"hello"_s;
     QTest::newRow("document field, paste over the selection")
-        << u"DocumentField"_qs << QByteArray("text-paste") << -1 << u"X world"_qs << QString() << u"X"_qs;
+        << u"DocumentField"_s << QByteArray("text-paste") << -1 << u"X world"_s << QString() << u"X"_s;
     QTest::newRow("document field, copy from the keyboard")
-        << u"DocumentField"_qs << QByteArray("text-copy") << 2 << u"hello world"_qs << u"hello"_qs
-        << u"hello"_qs;
-    QTest::newRow("document text, copy") << u"DocumentText"_qs << QByteArray("text-copy") << -1
-                                         << u"hello world"_qs << u"hello"_qs << u"hello"_qs;
+        << u"DocumentField"_s << QByteArray("text-copy") << 2 << u"hello world"_s << u"hello"_s << u"hello"_s;
+    QTest::newRow("document text, copy")
+        << u"DocumentText"_s << QByteArray("text-copy") << -1 << u"hello world"_s << u"hello"_s << u"hello"_s;
     QTest::newRow("document text, select all from the keyboard")
-        << u"DocumentText"_qs << QByteArray("text-select-all") << 2 << u"hello world"_qs << u"hello world"_qs
-        << u"X"_qs;
+        << u"DocumentText"_s << QByteArray("text-select-all") << 2 << u"hello world"_s << u"hello world"_s
+        << u"X"_s;
 }
 
 void ComponentsTest::contextMenuActions() {
@@ -308,8 +309,8 @@ void ComponentsTest::contextMenuActions() {
     QFETCH(QString, text);
     QFETCH(QString, selected);
     QFETCH(QString, clipboard);
-    QGuiApplication::clipboard()->setText(u"X"_qs);
-    TextOnScreen screen(kind, u"hello world"_qs);
+    QGuiApplication::clipboard()->setText(u"X"_s);
+    TextOnScreen screen(kind, u"hello world"_s);
     QVERIFY(screen.input);
     screen.input->forceActiveFocus();
     screen.select(0, 5);
@@ -334,36 +335,36 @@ void ComponentsTest::contextMenuActions() {
 }
 
 void ComponentsTest::contextMenuEscapeKeepsText() {
-    QGuiApplication::clipboard()->setText(u"X"_qs);
-    TextOnScreen screen(u"OutlinedTextField"_qs, u"hello world"_qs);
+    QGuiApplication::clipboard()->setText(u"X"_s);
+    TextOnScreen screen(u"OutlinedTextField"_s, u"hello world"_s);
     screen.input->forceActiveFocus();
     screen.select(0, 5);
     QVERIFY(screen.openMenu());
     screen.harness.key(Qt::Key_Escape);
     QTRY_VERIFY(!screen.item("text-copy")->isVisible());
-    QCOMPARE(screen.text(), u"hello world"_qs);
-    QCOMPARE(screen.selectedText(), u"hello"_qs);
-    QCOMPARE(QGuiApplication::clipboard()->text(), u"X"_qs);
+    QCOMPARE(screen.text(), u"hello world"_s);
+    QCOMPARE(screen.selectedText(), u"hello"_s);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"X"_s);
     QTRY_VERIFY(screen.input->hasActiveFocus());
 }
 
 void ComponentsTest::leftButtonStillSelects_data() {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("field") << u"OutlinedTextField"_qs;
-    QTest::newRow("text area") << u"OutlinedTextArea"_qs;
-    QTest::newRow("read-only text") << u"read-only text"_qs;
-    QTest::newRow("document field") << u"DocumentField"_qs;
-    QTest::newRow("document text") << u"DocumentText"_qs;
+    QTest::newRow("field") << u"OutlinedTextField"_s;
+    QTest::newRow("text area") << u"OutlinedTextArea"_s;
+    QTest::newRow("read-only text") << u"read-only text"_s;
+    QTest::newRow("document field") << u"DocumentField"_s;
+    QTest::newRow("document text") << u"DocumentText"_s;
 }
 
 void ComponentsTest::leftButtonStillSelects() {
     QFETCH(QString, kind);
-    TextOnScreen screen(kind, u"hello world"_qs);
+    TextOnScreen screen(kind, u"hello world"_s);
     QVERIFY(screen.input);
     const QPointF inFirstWord(4, screen.input->height() / 2);
     QTest::mouseDClick(screen.harness.window(), Qt::LeftButton, Qt::NoModifier,
                        screen.input->mapToScene(inFirstWord).toPoint());
-    QCOMPARE(screen.selectedText(), u"hello"_qs);
+    QCOMPARE(screen.selectedText(), u"hello"_s);
     QVERIFY(screen.input->hasActiveFocus());
 }
 
@@ -372,7 +373,7 @@ void ComponentsTest::buttonsActivateFromKeyboard_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<int>("clicks");
-    for (const QString &type : {u"IconButton"_qs, u"ExtendedFab"_qs}) {
+    for (const QString &type : {u"IconButton"_s, u"ExtendedFab"_s}) {
         const QByteArray name = type.toLatin1();
         QTest::newRow((name + ", Space").constData()) << type << int(Qt::Key_Space) << true << 1;
         QTest::newRow((name + ", Return").constData()) << type << int(Qt::Key_Return) << true << 1;
@@ -398,19 +399,19 @@ void ComponentsTest::buttonsActivateFromKeyboard() {
 }
 
 void ComponentsTest::iconButtonNamesItsAction() {
-    ButtonOnScreen screen(u"IconButton"_qs);
+    ButtonOnScreen screen(u"IconButton"_s);
     QVERIFY(screen.button);
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(screen.button);
     QVERIFY(accessible);
     QCOMPARE(accessible->role(), QAccessible::Button);
-    QCOMPARE(accessible->text(QAccessible::Name), u"삭제"_qs);
+    QCOMPARE(accessible->text(QAccessible::Name), u"삭제"_s);
 
     // Keyboard focus shows the tooltip at once; the glyph itself is not read out.
-    QVERIFY(!QmlHarness::visibleTexts(screen.harness.window()->contentItem()).contains(u"삭제"_qs));
+    QVERIFY(!QmlHarness::visibleTexts(screen.harness.window()->contentItem()).contains(u"삭제"_s));
     screen.button->forceActiveFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(QmlHarness::visibleTexts(screen.harness.window()->contentItem()).contains(u"삭제"_qs));
+    QTRY_VERIFY(QmlHarness::visibleTexts(screen.harness.window()->contentItem()).contains(u"삭제"_s));
     for (int i = 0; i < accessible->childCount(); ++i)
-        QVERIFY(accessible->child(i)->text(QAccessible::Name) != u"\ue872"_qs);
+        QVERIFY(accessible->child(i)->text(QAccessible::Name) != u"\ue872"_s);
 }
 
 QTEST_MAIN(ComponentsTest)

@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A text field reduced to what an input method changes: committed text and pre-edit text.
@@ -43,19 +45,19 @@ void TestCompositionEcho::echoes_data() {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::newRow("focus moved: the late copy in the field that gained it")
-        << u"A<한 A<한ㄱ A=한<글 A=글 B=글"_qs << u"한글"_qs << QString();
+        << u"A<한 A<한ㄱ A=한<글 A=글 B=글"_s << u"한글"_s << QString();
     QTest::newRow("committed first by a button: the late copy in the same field")
-        << u"A<ㄱ A<글 A=글 A=글"_qs << u"글"_qs << QString();
+        << u"A<ㄱ A<글 A=글 A=글"_s << u"글"_s << QString();
     QTest::newRow("typing syllable after syllable")
-        << u"A<ㅎ A<하 A<한 A=한<ㄱ A<그 A<글 A=글"_qs << u"한글"_qs << QString();
+        << u"A<ㅎ A<하 A<한 A=한<ㄱ A<그 A<글 A=글"_s << u"한글"_s << QString();
     QTest::newRow("the same syllable typed again")
-        << u"A<글 A=글 A<ㄱ A<그 A<글 A=글"_qs << u"글글"_qs << QString();
-    QTest::newRow("a key between: new input") << u"A<글 A=글 key A=글"_qs << u"글글"_qs << QString();
-    QTest::newRow("a commit with no composition before it") << u"A=가 B=가"_qs << u"가"_qs << u"가"_qs;
-    QTest::newRow("a different text after the commit") << u"A<글 A=글 B=말"_qs << u"글"_qs << u"말"_qs;
-    QTest::newRow("a commit that replaced the composition") << u"A<한 A=韓 B=韓"_qs << u"韓"_qs << u"韓"_qs;
-    QTest::newRow("more than a second later") << u"A<글 A=글 wait B=글"_qs << u"글"_qs << u"글"_qs;
-    QTest::newRow("only one copy is dropped") << u"A<글 A=글 B=글 B=글"_qs << u"글"_qs << u"글"_qs;
+        << u"A<글 A=글 A<ㄱ A<그 A<글 A=글"_s << u"글글"_s << QString();
+    QTest::newRow("a key between: new input") << u"A<글 A=글 key A=글"_s << u"글글"_s << QString();
+    QTest::newRow("a commit with no composition before it") << u"A=가 B=가"_s << u"가"_s << u"가"_s;
+    QTest::newRow("a different text after the commit") << u"A<글 A=글 B=말"_s << u"글"_s << u"말"_s;
+    QTest::newRow("a commit that replaced the composition") << u"A<한 A=韓 B=韓"_s << u"韓"_s << u"韓"_s;
+    QTest::newRow("more than a second later") << u"A<글 A=글 wait B=글"_s << u"글"_s << u"글"_s;
+    QTest::newRow("only one copy is dropped") << u"A<글 A=글 B=글 B=글"_s << u"글"_s << u"글"_s;
 }
 
 void TestCompositionEcho::echoes() {
@@ -70,7 +72,7 @@ void TestCompositionEcho::echoes() {
             continue;
         }
         if (step == u"key") {
-            QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, u"a"_qs);
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, u"a"_s);
             QCoreApplication::sendEvent(&fieldA, &key);
             continue;
         }

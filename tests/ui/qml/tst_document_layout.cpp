@@ -4,6 +4,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using ui::TextChunks;
 
 namespace {
@@ -12,22 +14,22 @@ constexpr qreal viewWidth = 600;
 
 // A notes document as the export writes it: one line, no break but the ones inside the texts.
 QString oneLineJson(qsizetype size) {
-    QString text = u"{\"schemaVersion\":1,\"notes\":["_qs;
+    QString text = u"{\"schemaVersion\":1,\"notes\":["_s;
     for (int i = 0; text.size() < size; ++i) {
         text +=
             u"{\"id\":\"1700000000%1-3fa9\",\"title\":\"회의 자료 %1\",\"body\":\"다음 주 발표 준비: 자료 "
             u"정리와 "
-            u"검토, meeting notes for the quarterly review %1\",\"updatedAt\":\"2026-12-01T09:%2:00.000Z\"},"_qs
+            u"검토, meeting notes for the quarterly review %1\",\"updatedAt\":\"2026-12-01T09:%2:00.000Z\"},"_s
                 .arg(i)
                 .arg(i % 60, 2, 10, QChar(u'0'));
     }
-    return text + u"]}"_qs;
+    return text + u"]}"_s;
 }
 
 QString shortLines(qsizetype size) {
     QString text;
     for (int line = 0; text.size() < size; ++line)
-        text += u"line "_qs + QString::number(line) + u'\n';
+        text += u"line "_s + QString::number(line) + u'\n';
     return text;
 }
 
@@ -46,8 +48,8 @@ QString letterRun(qsizetype size) {
 }
 
 QString mixedBreaks(qsizetype size) {
-    static const QString pieces[] = {u"alpha beta\r\n"_qs, u"감마 델타\n"_qs, u"epsilon\u2028"_qs, u"\r\n"_qs,
-                                     u"zeta eta theta iota kappa lambda mu nu xi omicron pi rho\n"_qs};
+    static const QString pieces[] = {u"alpha beta\r\n"_s, u"감마 델타\n"_s, u"epsilon\u2028"_s, u"\r\n"_s,
+                                     u"zeta eta theta iota kappa lambda mu nu xi omicron pi rho\n"_s};
     QString text;
     for (int i = 0; text.size() < size; ++i)
         text += pieces[i % std::size(pieces)];
@@ -83,7 +85,7 @@ Layout layoutOf(TextChunks &chunks) {
 }
 
 void prepare(TextChunks &chunks) {
-    chunks.setFont(QFont(u"Noto Sans KR"_qs, 11));
+    chunks.setFont(QFont(u"Noto Sans KR"_s, 11));
     chunks.setWidth(viewWidth);
 }
 
@@ -126,10 +128,9 @@ void DocumentLayoutTest::editsLayOutAsAFreshText_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("place");
     QTest::addColumn<quint32>("seed");
-    const QString kinds[] = {u"one-line JSON"_qs, u"short lines"_qs, u"Hangul"_qs, u"unbroken letters"_qs,
-                             u"mixed line breaks"_qs};
-    const QString places[] = {u"start"_qs, u"middle"_qs, u"3 KB before the end"_qs, u"end"_qs,
-                              u"anywhere"_qs};
+    const QString kinds[] = {u"one-line JSON"_s, u"short lines"_s, u"Hangul"_s, u"unbroken letters"_s,
+                             u"mixed line breaks"_s};
+    const QString places[] = {u"start"_s, u"middle"_s, u"3 KB before the end"_s, u"end"_s, u"anywhere"_s};
     quint32 seed = 1;
     for (const QString &kind : kinds) {
         for (const QString &place : places)
@@ -143,8 +144,8 @@ void DocumentLayoutTest::editsLayOutAsAFreshText() {
     QFETCH(quint32, seed);
     EditedText edited(textOfKind(kind));
     QRandomGenerator random(seed);
-    static const QString typed[] = {u"a"_qs,  u" "_qs,          u"가"_qs,   u"\n"_qs,
-                                    u"\""_qs, u"\U0001F600"_qs, u"\r\n"_qs, u"회의"_qs};
+    static const QString typed[] = {u"a"_s,  u" "_s,          u"가"_s,   u"\n"_s,
+                                    u"\""_s, u"\U0001F600"_s, u"\r\n"_s, u"회의"_s};
     const auto where = [&]() -> qsizetype {
         const qsizetype size = edited.text.size();
         const qsizetype jitter = random.bounded(40);
@@ -183,7 +184,7 @@ void DocumentLayoutTest::editsLayOutAsAFreshText() {
     QCOMPARE(actual.lines.size(), expected.lines.size());
     for (qsizetype i = 0; i < expected.lines.size(); ++i) {
         if (actual.lines[i] != expected.lines[i])
-            QFAIL(qPrintable(u"line %1 at %2 instead of %3"_qs.arg(i).arg(
+            QFAIL(qPrintable(u"line %1 at %2 instead of %3"_s.arg(i).arg(
                 QString::number(actual.lines[i].y()) + QChar(u',') + QString::number(actual.lines[i].x()),
                 QString::number(expected.lines[i].y()) + QChar(u',') +
                     QString::number(expected.lines[i].x()))));
@@ -200,7 +201,7 @@ void DocumentLayoutTest::typingIntoOneLineKeepsItsLines() {
     const int lines = layoutOf(before).lines.size();
     qsizetype at = edited.text.size() / 2;
     for (int i = 0; i < 400; ++i) {
-        edited.replace(at, at, i % 5 == 4 ? u" "_qs : u"가"_qs);
+        edited.replace(at, at, i % 5 == 4 ? u" "_s : u"가"_s);
         ++at;
     }
     TextChunks fresh;
@@ -210,7 +211,7 @@ void DocumentLayoutTest::typingIntoOneLineKeepsItsLines() {
     const int after = layoutOf(edited.chunks).lines.size();
     QCOMPARE(after, layoutOf(fresh).lines.size());
     // 400 characters are a few lines more at this width, not dozens.
-    QVERIFY2(after - lines <= 8, qPrintable(u"%1 lines became %2"_qs.arg(lines).arg(after)));
+    QVERIFY2(after - lines <= 8, qPrintable(u"%1 lines became %2"_s.arg(lines).arg(after)));
 }
 
 QTEST_MAIN(DocumentLayoutTest)

@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 using testsupport::AnswerGate;
 using uitest::QmlHarness;
 
@@ -31,10 +33,10 @@ namespace {
 // The import field's limit: whole documents up to 2 MiB of characters.
 constexpr qsizetype documentLimit = 2097152;
 // A run that stands out in a window grab: full blocks, painted black amid light text.
-const QString block = u"\u2588"_qs;
+const QString block = u"\u2588"_s;
 constexpr int runLength = 40;
-const QString family = u"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466"_qs;
-const QString flag = u"\U0001F1F0\U0001F1F7"_qs;
+const QString family = u"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466"_s;
+const QString flag = u"\U0001F1F0\U0001F1F7"_s;
 
 // Long texts of each shape a pasted document takes, about `size` code units long.
 QString longText(const QString &kind, qsizetype size) {
@@ -50,11 +52,11 @@ QString longText(const QString &kind, qsizetype size) {
             text.append(QChar(char16_t(u'a' + i % 26)));
     } else if (kind == u"short lines") {
         for (int line = 0; text.size() < size; ++line)
-            text += u"line "_qs + QString::number(line) + u'\n';
+            text += u"line "_s + QString::number(line) + u'\n';
     } else {
         // Every kind of line break, blank lines and a lone "\r" before a "\r\n" among them.
-        static const QString pieces[] = {u"alpha\r\n"_qs,     u"beta\r"_qs, u"gamma\n"_qs, u"delta\u2028"_qs,
-                                         u"epsilon\u2029"_qs, u"\r\n"_qs,   u"\n\r"_qs,    u"zeta\r\r\n"_qs};
+        static const QString pieces[] = {u"alpha\r\n"_s,     u"beta\r"_s, u"gamma\n"_s, u"delta\u2028"_s,
+                                         u"epsilon\u2029"_s, u"\r\n"_s,   u"\n\r"_s,    u"zeta\r\r\n"_s};
         for (int i = 0; text.size() < size; ++i)
             text += pieces[i % std::size(pieces)];
     }
@@ -76,7 +78,7 @@ QString difference(const QString &actual, const QString &expected) {
     qsizetype at = 0;
     while (at < actual.size() && at < expected.size() && actual.at(at) == expected.at(at))
         ++at;
-    return u"sizes %1 and %2, first difference at %3: \"%4\" instead of \"%5\""_qs.arg(actual.size())
+    return u"sizes %1 and %2, first difference at %3: \"%4\" instead of \"%5\""_s.arg(actual.size())
         .arg(expected.size())
         .arg(at)
         .arg(actual.mid(at, 12), expected.mid(at, 12));
@@ -90,13 +92,13 @@ QKeyCombination standardKey(QKeySequence::StandardKey key) {
 // only dark ink in a grab of the window.
 struct ViewOnScreen {
     explicit ViewOnScreen(const QString &text, bool readOnly = false) {
-        view = qobject_cast<ui::DocumentView *>(
-            harness.create(u"DocumentView"_qs, {{u"objectName"_qs, u"view"_qs},
-                                                {u"x"_qs, 20},
-                                                {u"y"_qs, 20},
-                                                {u"width"_qs, 600},
-                                                {u"height"_qs, 300},
-                                                {u"readOnly"_qs, readOnly}}));
+        view =
+            qobject_cast<ui::DocumentView *>(harness.create(u"DocumentView"_s, {{u"objectName"_s, u"view"_s},
+                                                                                {u"x"_s, 20},
+                                                                                {u"y"_s, 20},
+                                                                                {u"width"_s, 600},
+                                                                                {u"height"_s, 300},
+                                                                                {u"readOnly"_s, readOnly}}));
         if (!view) return;
         view->setFillColor(Qt::white);
         view->setColor(QColor(0xc8, 0xc8, 0xc8));
@@ -132,7 +134,7 @@ struct ViewOnScreen {
     }
     // For failure messages.
     [[nodiscard]] QString where(int position) const {
-        return u"position %1 at y %2 in a view %3 high, scrolled to %4 of %5"_qs.arg(position)
+        return u"position %1 at y %2 in a view %3 high, scrolled to %4 of %5"_s.arg(position)
             .arg(view->positionToRectangle(position).y())
             .arg(view->height())
             .arg(view->contentY())
@@ -175,13 +177,13 @@ struct ViewOnScreen {
             }
         }
         if (stray > 0)
-            return u"%1 dark pixels outside the run, the first at (%2, %3) in the window"_qs.arg(stray)
+            return u"%1 dark pixels outside the run, the first at (%2, %3) in the window"_s.arg(stray)
                 .arg(firstStray.x())
                 .arg(firstStray.y());
         for (qsizetype k = 0; k < boxes.size(); ++k) {
-            if (!area.contains(boxes[k])) return u"character %1 is not in view"_qs.arg(start + k);
+            if (!area.contains(boxes[k])) return u"character %1 is not in view"_s.arg(start + k);
             if (inked[k] < boxes[k].width() * boxes[k].height() * ratio * ratio / 4)
-                return u"character %1 at (%2, %3) is not painted where its rectangle is"_qs.arg(start + k)
+                return u"character %1 at (%2, %3) is not painted where its rectangle is"_s.arg(start + k)
                     .arg(boxes[k].x())
                     .arg(boxes[k].y());
         }
@@ -195,16 +197,16 @@ struct ViewOnScreen {
 // A DocumentField between two one-line fields, for focus moves.
 struct FieldOnScreen {
     explicit FieldOnScreen(int limit) {
-        harness.create(u"OutlinedTextField"_qs, {{u"identifier"_qs, u"before"_qs}, {u"width"_qs, 500}});
-        field = qobject_cast<QQuickItem *>(
-            harness.create(u"DocumentField"_qs, {{u"identifier"_qs, u"document"_qs},
-                                                 {u"label"_qs, u"JSON 붙여넣기"_qs},
-                                                 {u"limit"_qs, limit},
-                                                 {u"width"_qs, 500},
-                                                 {u"y"_qs, 100}}));
-        harness.create(u"OutlinedTextField"_qs,
-                       {{u"identifier"_qs, u"after"_qs}, {u"width"_qs, 500}, {u"y"_qs, 400}});
-        view = qobject_cast<ui::DocumentView *>(harness.find(u"document"_qs));
+        harness.create(u"OutlinedTextField"_s, {{u"identifier"_s, u"before"_s}, {u"width"_s, 500}});
+        field =
+            qobject_cast<QQuickItem *>(harness.create(u"DocumentField"_s, {{u"identifier"_s, u"document"_s},
+                                                                           {u"label"_s, u"JSON 붙여넣기"_s},
+                                                                           {u"limit"_s, limit},
+                                                                           {u"width"_s, 500},
+                                                                           {u"y"_s, 100}}));
+        harness.create(u"OutlinedTextField"_s,
+                       {{u"identifier"_s, u"after"_s}, {u"width"_s, 500}, {u"y"_s, 400}});
+        view = qobject_cast<ui::DocumentView *>(harness.find(u"document"_s));
         if (view) harness.click(view);
     }
 
@@ -225,7 +227,7 @@ class DocumentViewTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QTest::failOnWarning(QRegularExpression(u".*"_qs)); }
+    void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
 
     void showsTheRightTextAfterScrolling_data();
     void showsTheRightTextAfterScrolling();
@@ -268,10 +270,10 @@ void DocumentViewTest::showsTheRightTextAfterScrolling_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("how");
-    for (const QString &kind : {u"hangul"_qs, u"letters"_qs, u"short lines"_qs, u"line break mix"_qs}) {
-        for (const QString &place : {u"start"_qs, u"middle"_qs, u"end"_qs}) {
-            QStringList ways{u"contentY"_qs, u"showPosition"_qs, u"wheel"_qs};
-            if (place != u"middle") ways.append(u"keys"_qs);
+    for (const QString &kind : {u"hangul"_s, u"letters"_s, u"short lines"_s, u"line break mix"_s}) {
+        for (const QString &place : {u"start"_s, u"middle"_s, u"end"_s}) {
+            QStringList ways{u"contentY"_s, u"showPosition"_s, u"wheel"_s};
+            if (place != u"middle") ways.append(u"keys"_s);
             for (const QString &how : ways)
                 QTest::addRow("%s, %s, %s", qPrintable(kind), qPrintable(place), qPrintable(how))
                     << kind << place << how;
@@ -369,16 +371,16 @@ void DocumentViewTest::selectionSurvivesRelayout_data() {
     QTest::addColumn<QString>("change");
     // How far the selection moves with the change.
     QTest::addColumn<int>("shift");
-    const QStringList relayouts{u"narrower"_qs, u"wider"_qs, u"larger font"_qs, u"wrap anywhere"_qs};
+    const QStringList relayouts{u"narrower"_s, u"wider"_s, u"larger font"_s, u"wrap anywhere"_s};
     // Edits far from the selection, and how far each moves it.
     const QList<QPair<QString, int>> edits{
-        {u"insert at the start"_qs, 5}, {u"remove at the start"_qs, -3}, {u"insert at the end"_qs, 0}};
+        {u"insert at the start"_s, 5}, {u"remove at the start"_s, -3}, {u"insert at the end"_s, 0}};
     const QList<QPair<QByteArray, QString>> texts = {
-        {"letters", longText(u"letters"_qs, 12000)},
-        {"hangul", longText(u"hangul"_qs, 12000)},
-        {"line feed inside", QString(2050, u'a') + u'\n' + longText(u"letters"_qs, 10000)},
-        {"crlf at a chunk's end", QString(2046, u'b') + u"\r\n"_qs + longText(u"hangul"_qs, 10000)},
-        {"emoji", u"x"_qs + flag.repeated(3000)},
+        {"letters", longText(u"letters"_s, 12000)},
+        {"hangul", longText(u"hangul"_s, 12000)},
+        {"line feed inside", QString(2050, u'a') + u'\n' + longText(u"letters"_s, 10000)},
+        {"crlf at a chunk's end", QString(2046, u'b') + u"\r\n"_s + longText(u"hangul"_s, 10000)},
+        {"emoji", u"x"_s + flag.repeated(3000)},
     };
     for (const auto &[name, text] : texts) {
         const int start = name == "emoji" ? 2041 : 2040;
@@ -421,11 +423,11 @@ void DocumentViewTest::selectionSurvivesRelayout() {
     } else if (change == u"wrap anywhere") {
         view->setWrapAnywhere(true);
     } else if (change == u"insert at the start") {
-        view->insert(0, u"한\r\n글\n"_qs);
+        view->insert(0, u"한\r\n글\n"_s);
     } else if (change == u"remove at the start") {
         view->remove(0, 3);
     } else {
-        view->insert(view->length(), u"끝\n"_qs);
+        view->insert(view->length(), u"끝\n"_s);
     }
     QVERIFY(screen.harness.waitForFrame());
 
@@ -448,27 +450,27 @@ void DocumentViewTest::copyGivesTheSelectedText_data() {
     QTest::addColumn<int>("start");
     // Where the selection ends, or -1 for wherever the move ends.
     QTest::addColumn<int>("end");
-    const QString letters = longText(u"letters"_qs, 12000);
-    const QString hangul = longText(u"hangul"_qs, 12000);
-    const QString lines = QString(2050, u'a') + u"\r\n"_qs + longText(u"line break mix"_qs, 10000);
-    const QString emoji = u"x"_qs + family.repeated(1000);
-    QTest::newRow("mouse drag, letters") << letters << u"drag"_qs << 2040 << 2060;
-    QTest::newRow("mouse drag, hangul") << hangul << u"drag"_qs << 2040 << 2060;
-    QTest::newRow("mouse drag, across a line break") << lines << u"drag"_qs << 2040 << 2060;
-    QTest::newRow("mouse drag, upwards") << letters << u"drag"_qs << 2060 << 2030;
-    QTest::newRow("shift and right arrow, letters") << letters << u"shift right"_qs << 2040 << 2060;
-    QTest::newRow("shift and right arrow, across a line break") << lines << u"shift right"_qs << 2040 << 2062;
-    QTest::newRow("shift and right arrow, emoji") << emoji << u"shift right"_qs << 2014 << 2234;
-    QTest::newRow("shift and left arrow, hangul") << hangul << u"shift left"_qs << 2060 << 2040;
-    QTest::newRow("shift and down arrow, letters") << letters << u"shift down"_qs << 2040 << -1;
-    QTest::newRow("shift and up arrow, across a line break") << lines << u"shift up"_qs << 2060 << -1;
-    QTest::newRow("select, letters") << letters << u"select"_qs << 2040 << 2060;
-    QTest::newRow("select, across a line break") << lines << u"select"_qs << 2000 << 2100;
-    QTest::newRow("select, many chunks") << hangul << u"select"_qs << 100 << 11000;
+    const QString letters = longText(u"letters"_s, 12000);
+    const QString hangul = longText(u"hangul"_s, 12000);
+    const QString lines = QString(2050, u'a') + u"\r\n"_s + longText(u"line break mix"_s, 10000);
+    const QString emoji = u"x"_s + family.repeated(1000);
+    QTest::newRow("mouse drag, letters") << letters << u"drag"_s << 2040 << 2060;
+    QTest::newRow("mouse drag, hangul") << hangul << u"drag"_s << 2040 << 2060;
+    QTest::newRow("mouse drag, across a line break") << lines << u"drag"_s << 2040 << 2060;
+    QTest::newRow("mouse drag, upwards") << letters << u"drag"_s << 2060 << 2030;
+    QTest::newRow("shift and right arrow, letters") << letters << u"shift right"_s << 2040 << 2060;
+    QTest::newRow("shift and right arrow, across a line break") << lines << u"shift right"_s << 2040 << 2062;
+    QTest::newRow("shift and right arrow, emoji") << emoji << u"shift right"_s << 2014 << 2234;
+    QTest::newRow("shift and left arrow, hangul") << hangul << u"shift left"_s << 2060 << 2040;
+    QTest::newRow("shift and down arrow, letters") << letters << u"shift down"_s << 2040 << -1;
+    QTest::newRow("shift and up arrow, across a line break") << lines << u"shift up"_s << 2060 << -1;
+    QTest::newRow("select, letters") << letters << u"select"_s << 2040 << 2060;
+    QTest::newRow("select, across a line break") << lines << u"select"_s << 2000 << 2100;
+    QTest::newRow("select, many chunks") << hangul << u"select"_s << 100 << 11000;
     QTest::newRow("select all, 2 MiB on one line")
-        << longText(u"letters"_qs, documentLimit) << u"select all"_qs << 0 << int(documentLimit);
+        << longText(u"letters"_s, documentLimit) << u"select all"_s << 0 << int(documentLimit);
     QTest::newRow("select all, 2 MiB of short lines")
-        << longText(u"short lines"_qs, documentLimit - 20).left(documentLimit) << u"select all"_qs << 0 << -1;
+        << longText(u"short lines"_s, documentLimit - 20).left(documentLimit) << u"select all"_s << 0 << -1;
 }
 
 // Whatever way the selection is made, a copy puts exactly the selected text on the clipboard,
@@ -481,7 +483,7 @@ void DocumentViewTest::copyGivesTheSelectedText() {
     ViewOnScreen screen(text, how == u"drag");
     QVERIFY(screen.view);
     ui::DocumentView *view = screen.view;
-    QGuiApplication::clipboard()->setText(u"old"_qs);
+    QGuiApplication::clipboard()->setText(u"old"_s);
     if (how == u"drag") {
         view->showPosition(start);
         view->showPosition(end);
@@ -517,20 +519,20 @@ void DocumentViewTest::copyGivesTheSelectedText() {
 
 void DocumentViewTest::pasteKeepsEveryCharacter_data() {
     QTest::addColumn<QString>("text");
-    QTest::newRow("2 MiB of ASCII on one line") << longText(u"letters"_qs, documentLimit);
-    QTest::newRow("2 MiB of hangul") << longText(u"hangul"_qs, documentLimit);
+    QTest::newRow("2 MiB of ASCII on one line") << longText(u"letters"_s, documentLimit);
+    QTest::newRow("2 MiB of hangul") << longText(u"hangul"_s, documentLimit);
     QTest::newRow("emoji and joined sequences")
-        << (family + u"\U0001F44D\U0001F3FD"_qs + flag + u"\U0001F3F3\uFE0F\u200D\U0001F308x"_qs)
+        << (family + u"\U0001F44D\U0001F3FD"_s + flag + u"\U0001F3F3\uFE0F\u200D\U0001F308x"_s)
                .repeated(20000);
     QTest::newRow("combining marks")
-        << (u"e\u0301\u0323"_qs + u"\u1100\u1161\u11A8"_qs + u"a\u20DD"_qs).repeated(30000);
-    const QString lone = QString(QChar(0xD800)) + u"a"_qs + QChar(0xDC00) + u"b"_qs + QChar(0xDC00) +
-                         QChar(0xD800) + u"\U0001F600"_qs + QChar(0xD83D);
+        << (u"e\u0301\u0323"_s + u"\u1100\u1161\u11A8"_s + u"a\u20DD"_s).repeated(30000);
+    const QString lone = QString(QChar(0xD800)) + u"a"_s + QChar(0xDC00) + u"b"_s + QChar(0xDC00) +
+                         QChar(0xD800) + u"\U0001F600"_s + QChar(0xD83D);
     QTest::newRow("lone surrogates") << lone.repeated(20000);
     QTest::newRow("line breaks of every kind")
-        << (u"a\r\nb\rc\nd\r\n\r\n\u2028e\u2029\n\r"_qs).repeated(20000);
+        << (u"a\r\nb\rc\nd\r\n\r\n\u2028e\u2029\n\r"_s).repeated(20000);
     QTest::newRow("control characters and tabs")
-        << (u"a\tb\u0000c\u0007d\u000Be\u000Cf\u0085"_qs).repeated(20000);
+        << (u"a\tb\u0000c\u0007d\u000Be\u000Cf\u0085"_s).repeated(20000);
 }
 
 // Whatever is pasted is what the view holds, and Select All with Copy gives it back unchanged.
@@ -552,18 +554,18 @@ void DocumentViewTest::pasteKeepsEveryCharacter() {
 
 void DocumentViewTest::cursorMovesStayOnCharacters_data() {
     QTest::addColumn<QString>("text");
-    QTest::newRow("line breaks of every kind") << u"a\r\nb\rc\nd\r\n\r\n"_qs;
-    QTest::newRow("separators") << u"\r\n\u2028x\u2029\r\r\n\n"_qs;
+    QTest::newRow("line breaks of every kind") << u"a\r\nb\rc\nd\r\n\r\n"_s;
+    QTest::newRow("separators") << u"\r\n\u2028x\u2029\r\r\n\n"_s;
     QTest::newRow("emoji and joined sequences")
-        << family + u"x"_qs + flag + u"\U0001F44D\U0001F3FD\r\n"_qs + family;
-    QTest::newRow("combining marks") << u"e\u0301\u0323x\u1100\u1161\u11A8\na\u20DD"_qs;
-    QTest::newRow("lone surrogates") << QString(QChar(0xD800)) + u"a"_qs + QChar(0xDC00) + u"\r\n"_qs +
-                                            QChar(0xDC00) + QChar(0xD800) + u"\U0001F600"_qs + QChar(0xD83D);
+        << family + u"x"_s + flag + u"\U0001F44D\U0001F3FD\r\n"_s + family;
+    QTest::newRow("combining marks") << u"e\u0301\u0323x\u1100\u1161\u11A8\na\u20DD"_s;
+    QTest::newRow("lone surrogates") << QString(QChar(0xD800)) + u"a"_s + QChar(0xDC00) + u"\r\n"_s +
+                                            QChar(0xDC00) + QChar(0xD800) + u"\U0001F600"_s + QChar(0xD83D);
     // Long enough for several chunks, so that moves cross chunk borders.
     // The second chunk's first line is longer than the first chunk's last line.
     QTest::newRow("paragraph split between chunks") << QString(2132, u'k');
     QTest::newRow("long lines with crlf")
-        << (QString(1500, u'k') + u"\r\n"_qs + flag.repeated(400)).repeated(2);
+        << (QString(1500, u'k') + u"\r\n"_s + flag.repeated(400)).repeated(2);
 }
 
 // Right, Left, End, Home, Down and Up stop only between user-perceived characters, never inside a
@@ -614,9 +616,9 @@ void DocumentViewTest::cursorMovesStayOnCharacters() {
             view->setCursorPosition(position);
             screen.harness.key(key);
             const int stop = view->cursorPosition();
-            QVERIFY2(isCursorPosition(text, stop), qPrintable(u"%1 from %2"_qs.arg(stop).arg(position)));
+            QVERIFY2(isCursorPosition(text, stop), qPrintable(u"%1 from %2"_s.arg(stop).arg(position)));
             QVERIFY2(key == Qt::Key_End ? stop >= position : stop <= position,
-                     qPrintable(u"%1 from %2"_qs.arg(stop).arg(position)));
+                     qPrintable(u"%1 from %2"_s.arg(stop).arg(position)));
         }
     }
     // A position asked for inside a pair or a "\r\n" moves to a character's edge.
@@ -630,14 +632,14 @@ void DocumentViewTest::typingInsertsAtTheCursor_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("place");
     QTest::addColumn<int>("at");
-    const QString oneLine = longText(u"letters"_qs, documentLimit);
-    const QString lines = longText(u"line break mix"_qs, documentLimit + 20).left(documentLimit);
-    QTest::newRow("start, one line") << oneLine << u"start"_qs << 0;
-    QTest::newRow("middle, one line") << oneLine << u"middle"_qs << int(documentLimit / 2);
-    QTest::newRow("end, one line") << oneLine << u"end"_qs << int(documentLimit);
-    QTest::newRow("start, line breaks") << lines << u"start"_qs << 0;
-    QTest::newRow("middle, line breaks") << lines << u"middle"_qs << int(documentLimit / 2 + 1);
-    QTest::newRow("end, line breaks") << lines << u"end"_qs << int(documentLimit);
+    const QString oneLine = longText(u"letters"_s, documentLimit);
+    const QString lines = longText(u"line break mix"_s, documentLimit + 20).left(documentLimit);
+    QTest::newRow("start, one line") << oneLine << u"start"_s << 0;
+    QTest::newRow("middle, one line") << oneLine << u"middle"_s << int(documentLimit / 2);
+    QTest::newRow("end, one line") << oneLine << u"end"_s << int(documentLimit);
+    QTest::newRow("start, line breaks") << lines << u"start"_s << 0;
+    QTest::newRow("middle, line breaks") << lines << u"middle"_s << int(documentLimit / 2 + 1);
+    QTest::newRow("end, line breaks") << lines << u"end"_s << int(documentLimit);
 }
 
 // In a 2 MiB text, typing goes exactly where the cursor is and that place stays in view.
@@ -657,8 +659,8 @@ void DocumentViewTest::typingInsertsAtTheCursor() {
         screen.view->setCursorPosition(at);
     }
     QCOMPARE(screen.view->cursorPosition(), at);
-    screen.harness.type(u"한글 x"_qs);
-    const QString expected = text.left(at) + u"한글 x"_qs + text.mid(at);
+    screen.harness.type(u"한글 x"_s);
+    const QString expected = text.left(at) + u"한글 x"_s + text.mid(at);
     QVERIFY2(screen.view->text() == expected, qPrintable(difference(screen.view->text(), expected)));
     QCOMPARE(screen.view->cursorPosition(), at + 4);
     QVERIFY(screen.harness.waitForFrame());
@@ -672,19 +674,19 @@ void DocumentViewTest::fieldCutsPasteAtTheLimit_data() {
     QTest::addColumn<int>("rights");
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("expected");
-    const QString accent = u"e\u0301"_qs;
-    const QString syllable = u"\u1100\u1161\u11A8"_qs;
+    const QString accent = u"e\u0301"_s;
+    const QString syllable = u"\u1100\u1161\u11A8"_s;
     QTest::newRow("family emoji") << QString() << -1 << family.repeated(12) << family.repeated(10);
     QTest::newRow("flags") << QString() << -1 << flag.repeated(11) << flag.repeated(10);
     QTest::newRow("combining accents") << QString() << -1 << accent.repeated(15) << accent.repeated(10);
     QTest::newRow("conjoining jamo") << QString() << -1 << syllable.repeated(12) << syllable.repeated(10);
     QTest::newRow("crlf counts once")
-        << QString() << -1 << u"ab\r\ncd"_qs.repeated(3) << u"ab\r\ncd"_qs.repeated(2);
+        << QString() << -1 << u"ab\r\ncd"_s.repeated(3) << u"ab\r\ncd"_s.repeated(2);
     QTest::newRow("after text, hangul")
-        << u"가"_qs << -1 << u"나다라마바사아자차카타"_qs << u"가나다라마바사아자차"_qs;
-    QTest::newRow("into the middle") << u"abcdefgh"_qs << 4 << family + u"XYZ"_qs
-                                     << u"abcd"_qs + family + u"Xefgh"_qs;
-    QTest::newRow("fits exactly") << u"abc"_qs << -1 << accent.repeated(7) << u"abc"_qs + accent.repeated(7);
+        << u"가"_s << -1 << u"나다라마바사아자차카타"_s << u"가나다라마바사아자차"_s;
+    QTest::newRow("into the middle") << u"abcdefgh"_s << 4 << family + u"XYZ"_s
+                                     << u"abcd"_s + family + u"Xefgh"_s;
+    QTest::newRow("fits exactly") << u"abc"_s << -1 << accent.repeated(7) << u"abc"_s + accent.repeated(7);
 }
 
 // A paste past the limit keeps the first user-perceived characters that fit and cuts at a
@@ -718,34 +720,33 @@ void DocumentViewTest::importFieldTakesWholeDocuments() {
     std::unique_ptr<ui::ImportDialog> dialog(
         new ui::ImportDialog([&gate](notes::NoteList) { return gate.wait(); }));
     QmlHarness harness;
-    QObject *view =
-        harness.create(u"ImportDialogView"_qs, {{u"dialog"_qs, QVariant::fromValue(dialog.get())}});
+    QObject *view = harness.create(u"ImportDialogView"_s, {{u"dialog"_s, QVariant::fromValue(dialog.get())}});
     QVERIFY(view);
     QMetaObject::invokeMethod(view, "open");
     QTRY_VERIFY(view->property("opened").toBool());
-    auto *input = qobject_cast<ui::DocumentView *>(harness.find(u"import-json"_qs));
+    auto *input = qobject_cast<ui::DocumentView *>(harness.find(u"import-json"_s));
     QVERIFY(input);
     harness.click(input);
     QVERIFY(input->hasActiveFocus());
 
-    const QString document = longText(u"letters"_qs, documentLimit + 100);
+    const QString document = longText(u"letters"_s, documentLimit + 100);
     harness.paste(document);
     const QString kept = document.left(documentLimit);
     QVERIFY2(input->text() == kept, qPrintable(difference(input->text(), kept)));
     QVERIFY2(dialog->text() == kept, qPrintable(difference(dialog->text(), kept)));
 
     // Full: typed characters and a line break are refused wherever the cursor is.
-    harness.type(u"z"_qs);
+    harness.type(u"z"_s);
     harness.key(Qt::Key_Return);
     harness.key(Qt::Key_Home, Qt::ControlModifier);
-    harness.type(u"한"_qs);
+    harness.type(u"한"_s);
     QVERIFY2(input->text() == kept, qPrintable(difference(input->text(), kept)));
     QCOMPARE(dialog->text().size(), documentLimit);
 
     // One character out makes room for exactly one.
     harness.key(Qt::Key_Delete);
-    harness.type(u"한글"_qs);
-    const QString edited = u"한"_qs + kept.mid(1);
+    harness.type(u"한글"_s);
+    const QString edited = u"한"_s + kept.mid(1);
     QVERIFY2(input->text() == edited, qPrintable(difference(input->text(), edited)));
     QVERIFY2(dialog->text() == edited, qPrintable(difference(dialog->text(), edited)));
 }
@@ -754,15 +755,15 @@ void DocumentViewTest::fullFieldRefusesTyping_data() {
     QTest::addColumn<QString>("full");
     QTest::addColumn<int>("rights");
     QTest::addColumn<QString>("input");
-    const QString ten = u"한글"_qs + family + u"abcdefg"_qs;
-    QTest::newRow("letter at the end") << ten << -1 << u"x"_qs;
-    QTest::newRow("letter at the start") << ten << 0 << u"x"_qs;
+    const QString ten = u"한글"_s + family + u"abcdefg"_s;
+    QTest::newRow("letter at the end") << ten << -1 << u"x"_s;
+    QTest::newRow("letter at the start") << ten << 0 << u"x"_s;
     // Typed one code point at a time, where none of them joins a character already there (a
     // joiner typed after an emoji would, and the count would rightly stay the same).
     QTest::newRow("emoji at the start") << ten << 0 << family;
     QTest::newRow("flag in the middle") << ten << 2 << flag;
-    QTest::newRow("enter at the end") << ten << -1 << u"enter"_qs;
-    QTest::newRow("commit without composing") << ten << 2 << u"commit"_qs;
+    QTest::newRow("enter at the end") << ten << -1 << u"enter"_s;
+    QTest::newRow("commit without composing") << ten << 2 << u"commit"_s;
 }
 
 // A field holding as many characters as its limit changes neither its text nor its cursor for
@@ -784,7 +785,7 @@ void DocumentViewTest::fullFieldRefusesTyping() {
     if (input == u"enter")
         screen.harness.key(Qt::Key_Return);
     else if (input == u"commit")
-        QmlHarness::commit(screen.view, u"한"_qs);
+        QmlHarness::commit(screen.view, u"한"_s);
     else
         screen.harness.type(input);
     QCOMPARE(screen.text(), full);
@@ -799,16 +800,15 @@ void DocumentViewTest::compositionMayRunPastTheLimit_data() {
     QTest::addColumn<QString>("whileComposing");
     QTest::addColumn<QString>("expected");
     QTest::newRow("two syllables that fit keep their order")
-        << u"abc"_qs << QStringList{u"p:ㅎ"_qs, u"p:하"_qs, u"c:한|ㄱ"_qs, u"p:그"_qs, u"c:글"_qs}
-        << u"abc한"_qs << u"abc한글"_qs;
+        << u"abc"_s << QStringList{u"p:ㅎ"_s, u"p:하"_s, u"c:한|ㄱ"_s, u"p:그"_s, u"c:글"_s} << u"abc한"_s
+        << u"abc한글"_s;
     QTest::newRow("composition past the limit is cut when it ends")
-        << u"abcd"_qs << QStringList{u"p:하"_qs, u"c:한|ㄱ"_qs, u"c:글|ㅁ"_qs, u"c:메"_qs} << u"abcd한글"_qs
-        << u"abcd한"_qs;
+        << u"abcd"_s << QStringList{u"p:하"_s, u"c:한|ㄱ"_s, u"c:글|ㅁ"_s, u"c:메"_s} << u"abcd한글"_s
+        << u"abcd한"_s;
     QTest::newRow("commit caused by leaving the field")
-        << u"abc"_qs << QStringList{u"p:하"_qs, u"p:한"_qs, u"blur"_qs, u"c:한"_qs} << u"abc"_qs
-        << u"abc한"_qs;
+        << u"abc"_s << QStringList{u"p:하"_s, u"p:한"_s, u"blur"_s, u"c:한"_s} << u"abc"_s << u"abc한"_s;
     QTest::newRow("commit on leaving a full field is refused")
-        << u"abcde"_qs << QStringList{u"p:하"_qs, u"blur"_qs, u"c:하"_qs} << u"abcde"_qs << u"abcde"_qs;
+        << u"abcde"_s << QStringList{u"p:하"_s, u"blur"_s, u"c:하"_s} << u"abcde"_s << u"abcde"_s;
 }
 
 // Hangul composition shows its syllable as pre-edit text, may run past the limit while it lasts,
@@ -826,7 +826,7 @@ void DocumentViewTest::compositionMayRunPastTheLimit() {
     bool sawComposingText = false;
     for (const QString &step : steps) {
         if (step == u"blur") {
-            screen.harness.click(screen.harness.find(u"after"_qs));
+            screen.harness.click(screen.harness.find(u"after"_s));
             QVERIFY(!view->hasActiveFocus());
             continue;
         }
@@ -854,14 +854,14 @@ void DocumentViewTest::compositionMayRunPastTheLimit() {
 void DocumentViewTest::tabLeavesTheField() {
     FieldOnScreen screen(-1);
     QVERIFY(screen.view);
-    screen.harness.type(u"본문"_qs);
+    screen.harness.type(u"본문"_s);
     screen.harness.key(Qt::Key_Tab);
-    QTRY_VERIFY(screen.harness.find(u"after"_qs)->hasActiveFocus());
+    QTRY_VERIFY(screen.harness.find(u"after"_s)->hasActiveFocus());
     screen.harness.key(Qt::Key_Backtab);
     QTRY_VERIFY(screen.view->hasActiveFocus());
     screen.harness.key(Qt::Key_Backtab);
-    QTRY_VERIFY(screen.harness.find(u"before"_qs)->hasActiveFocus());
-    QCOMPARE(screen.text(), u"본문"_qs);
+    QTRY_VERIFY(screen.harness.find(u"before"_s)->hasActiveFocus());
+    QCOMPARE(screen.text(), u"본문"_s);
 }
 
 void DocumentViewTest::undoAndRedoRestorePastes_data() {
@@ -870,12 +870,12 @@ void DocumentViewTest::undoAndRedoRestorePastes_data() {
     QTest::addColumn<bool>("selectAll");
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("afterPaste");
-    QTest::newRow("paste") << -1 << u"abc"_qs << false << u"X\r\nY"_qs << u"abcX\r\nY"_qs;
+    QTest::newRow("paste") << -1 << u"abc"_s << false << u"X\r\nY"_s << u"abcX\r\nY"_s;
     QTest::newRow("paste that was cut")
-        << 5 << u"abc"_qs << false << family + u"한글"_qs << u"abc"_qs + family + u"한"_qs;
-    QTest::newRow("paste over a selection") << -1 << u"abcdef"_qs << true << u"Q"_qs << u"Q"_qs;
-    QTest::newRow("long paste") << documentLimit << u"abc"_qs << false << longText(u"hangul"_qs, 300000)
-                                << u"abc"_qs + longText(u"hangul"_qs, 300000);
+        << 5 << u"abc"_s << false << family + u"한글"_s << u"abc"_s + family + u"한"_s;
+    QTest::newRow("paste over a selection") << -1 << u"abcdef"_s << true << u"Q"_s << u"Q"_s;
+    QTest::newRow("long paste") << documentLimit << u"abc"_s << false << longText(u"hangul"_s, 300000)
+                                << u"abc"_s + longText(u"hangul"_s, 300000);
 }
 
 // Undo takes a paste back exactly, what a limit cut from it included, and redo brings back what the
@@ -911,16 +911,16 @@ void DocumentViewTest::undoAndRedoRestorePastes() {
 void DocumentViewTest::disabledFieldIgnoresInput() {
     FieldOnScreen screen(-1);
     QVERIFY(screen.view);
-    screen.harness.type(u"abc"_qs);
+    screen.harness.type(u"abc"_s);
     screen.field->setEnabled(false);
     QVERIFY(!screen.view->hasActiveFocus());
     screen.view->forceActiveFocus();
-    screen.harness.type(u"x"_qs);
-    screen.harness.paste(u"pasted"_qs);
+    screen.harness.type(u"x"_s);
+    screen.harness.paste(u"pasted"_s);
     screen.harness.key(Qt::Key_Backspace);
-    QmlHarness::preedit(screen.view, u"하"_qs);
-    QmlHarness::commit(screen.view, u"한"_qs);
-    QCOMPARE(screen.text(), u"abc"_qs);
+    QmlHarness::preedit(screen.view, u"하"_s);
+    QmlHarness::commit(screen.view, u"한"_s);
+    QCOMPARE(screen.text(), u"abc"_s);
     QCOMPARE(screen.view->preeditText(), QString());
 }
 
@@ -935,34 +935,33 @@ void DocumentViewTest::enterInsertsALineBreak() {
     FieldOnScreen screen(-1);
     QVERIFY(screen.view);
     QSignalSpy edited(screen.field, SIGNAL(edited(QString)));
-    screen.harness.type(u"첫 줄"_qs);
+    screen.harness.type(u"첫 줄"_s);
     screen.harness.key(Qt::Key(key));
-    screen.harness.type(u"둘째"_qs);
-    QCOMPARE(screen.text(), u"첫 줄\n둘째"_qs);
-    QCOMPARE(edited.last().first().toString(), u"첫 줄\n둘째"_qs);
+    screen.harness.type(u"둘째"_s);
+    QCOMPARE(screen.text(), u"첫 줄\n둘째"_s);
+    QCOMPARE(edited.last().first().toString(), u"첫 줄\n둘째"_s);
     QVERIFY(screen.view->hasActiveFocus());
 }
 
 // The export dialog's text: read-only, 12 px, and Select All with Copy gives the whole document.
 void DocumentViewTest::exportTextCopiesTheWholeDocument() {
     AnswerGate gate;
-    const QString document = longText(u"short lines"_qs, 400000);
+    const QString document = longText(u"short lines"_s, 400000);
     std::unique_ptr<ui::ExportDialog> dialog(
         new ui::ExportDialog(document, [&gate](QString) { return gate.wait(); }));
     QmlHarness harness;
-    QObject *view =
-        harness.create(u"ExportDialogView"_qs, {{u"dialog"_qs, QVariant::fromValue(dialog.get())}});
+    QObject *view = harness.create(u"ExportDialogView"_s, {{u"dialog"_s, QVariant::fromValue(dialog.get())}});
     QVERIFY(view);
     QMetaObject::invokeMethod(view, "open");
     QTRY_VERIFY(view->property("opened").toBool());
-    auto *text = qobject_cast<ui::DocumentView *>(harness.find(u"export-json"_qs));
+    auto *text = qobject_cast<ui::DocumentView *>(harness.find(u"export-json"_s));
     QVERIFY(text);
     QVERIFY(text->readOnly());
     QCOMPARE(text->font().pixelSize(), 12);
     QVERIFY(text->text() == document);
     harness.click(text);
     QVERIFY(text->hasActiveFocus());
-    harness.type(u"x"_qs);
+    harness.type(u"x"_s);
     QVERIFY(text->text() == document);
     QGuiApplication::clipboard()->clear();
     harness.key(standardKey(QKeySequence::SelectAll).key(),
@@ -976,9 +975,9 @@ void DocumentViewTest::screenReadersReadTheText_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("field") << u"DocumentField"_qs << u"JSON 붙여넣기"_qs << u"{\"notes\": []}\n둘째 줄"_qs;
-    QTest::newRow("read-only text") << u"DocumentText"_qs << u"JSON 내보내기"_qs
-                                    << u"{\"schemaVersion\": 1}\r\n끝"_qs;
+    QTest::newRow("field") << u"DocumentField"_s << u"JSON 붙여넣기"_s << u"{\"notes\": []}\n둘째 줄"_s;
+    QTest::newRow("read-only text") << u"DocumentText"_s << u"JSON 내보내기"_s
+                                    << u"{\"schemaVersion\": 1}\r\n끝"_s;
 }
 
 // A screen reader finds the view as editable text named by its label, with its content readable.
@@ -987,13 +986,13 @@ void DocumentViewTest::screenReadersReadTheText() {
     QFETCH(QString, name);
     QFETCH(QString, text);
     QmlHarness harness;
-    const QString nameProperty = type == u"DocumentField" ? u"label"_qs : u"accessibleName"_qs;
-    QVERIFY(harness.create(type, {{u"identifier"_qs, u"document"_qs},
+    const QString nameProperty = type == u"DocumentField" ? u"label"_s : u"accessibleName"_s;
+    QVERIFY(harness.create(type, {{u"identifier"_s, u"document"_s},
                                   {nameProperty, name},
-                                  {u"text"_qs, text},
-                                  {u"width"_qs, 400},
-                                  {u"height"_qs, 200}}));
-    QQuickItem *view = harness.find(u"document"_qs);
+                                  {u"text"_s, text},
+                                  {u"width"_s, 400},
+                                  {u"height"_s, 200}}));
+    QQuickItem *view = harness.find(u"document"_s);
     QVERIFY(view);
     QCOMPARE(view->property("text").toString(), text);
     QVERIFY(harness.waitForFrame());
@@ -1059,21 +1058,21 @@ void DocumentViewTest::screenReadersHearEdits() {
         platform->setActive(false);
     });
     heard.clear();
-    screen.harness.type(u"ab"_qs);
-    QmlHarness::preedit(screen.view, u"하"_qs);
-    QmlHarness::commit(screen.view, u"한"_qs);
+    screen.harness.type(u"ab"_s);
+    QmlHarness::preedit(screen.view, u"하"_s);
+    QmlHarness::commit(screen.view, u"한"_s);
     screen.harness.key(Qt::Key_Backspace);
     screen.harness.key(Qt::Key_Left);
 
     const QList<HeardEvent> inserted = heardOf(QAccessible::TextInserted);
     QCOMPARE(inserted.size(), 3);
-    QCOMPARE(inserted[0].text, u"a"_qs);
+    QCOMPARE(inserted[0].text, u"a"_s);
     QCOMPARE(inserted[1].position, 1);
-    QCOMPARE(inserted[2].text, u"한"_qs);
+    QCOMPARE(inserted[2].text, u"한"_s);
     QCOMPARE(inserted[2].position, 2);
     const QList<HeardEvent> removed = heardOf(QAccessible::TextRemoved);
     QCOMPARE(removed.size(), 1);
-    QCOMPARE(removed[0].text, u"한"_qs);
+    QCOMPARE(removed[0].text, u"한"_s);
     QCOMPARE(removed[0].position, 2);
     const QList<HeardEvent> caret = heardOf(QAccessible::TextCaretMoved);
     QVERIFY(!caret.isEmpty());
@@ -1082,8 +1081,8 @@ void DocumentViewTest::screenReadersHearEdits() {
 
 void DocumentViewTest::screenReadersReadByLine_data() {
     QTest::addColumn<QString>("text");
-    QTest::newRow("one-line document") << longText(u"hangul"_qs, 2097152);
-    QTest::newRow("short lines") << longText(u"short lines"_qs, 200000);
+    QTest::newRow("one-line document") << longText(u"hangul"_s, 2097152);
+    QTest::newRow("short lines") << longText(u"short lines"_s, 200000);
 }
 
 // A screen reader reads the view line by line as it shows it: the line at the caret is one visual
@@ -1103,7 +1102,7 @@ void DocumentViewTest::screenReadersReadByLine() {
     int start = -1;
     int end = -1;
     const QString line = content->textAtOffset(middle, QAccessible::LineBoundary, &start, &end);
-    QVERIFY2(start <= middle && middle < end, qPrintable(u"line [%1, %2)"_qs.arg(start).arg(end)));
+    QVERIFY2(start <= middle && middle < end, qPrintable(u"line [%1, %2)"_s.arg(start).arg(end)));
     QCOMPARE(line, text.mid(start, end - start));
     const QRectF first = screen.view->positionToRectangle(start);
     const QRectF last = screen.view->positionToRectangle(end - 1);
@@ -1129,16 +1128,16 @@ void DocumentViewTest::screenReadersReadByLine() {
 // keys move that caret (and scroll); a click gives it the focus without the ring.
 void DocumentViewTest::readOnlyTextShowsKeyboardFocus() {
     QmlHarness harness;
-    harness.create(u"OutlinedTextField"_qs, {{u"identifier"_qs, u"before"_qs}, {u"width"_qs, 400}});
-    QVERIFY(harness.create(u"DocumentText"_qs, {{u"identifier"_qs, u"document"_qs},
-                                                {u"accessibleName"_qs, u"JSON 내보내기"_qs},
-                                                {u"text"_qs, longText(u"short lines"_qs, 20000)},
-                                                {u"y"_qs, 100},
-                                                {u"width"_qs, 400},
-                                                {u"height"_qs, 200}}));
-    auto *view = qobject_cast<ui::DocumentView *>(harness.find(u"document"_qs));
+    harness.create(u"OutlinedTextField"_s, {{u"identifier"_s, u"before"_s}, {u"width"_s, 400}});
+    QVERIFY(harness.create(u"DocumentText"_s, {{u"identifier"_s, u"document"_s},
+                                               {u"accessibleName"_s, u"JSON 내보내기"_s},
+                                               {u"text"_s, longText(u"short lines"_s, 20000)},
+                                               {u"y"_s, 100},
+                                               {u"width"_s, 400},
+                                               {u"height"_s, 200}}));
+    auto *view = qobject_cast<ui::DocumentView *>(harness.find(u"document"_s));
     QVERIFY(view);
-    harness.click(harness.find(u"before"_qs));
+    harness.click(harness.find(u"before"_s));
     harness.key(Qt::Key_Tab);
     QVERIFY(view->hasActiveFocus());
     QVERIFY(view->property("visualFocus").toBool());
@@ -1162,7 +1161,7 @@ void DocumentViewTest::readOnlyTextShowsKeyboardFocus() {
 // A selection dragged past the bottom edge goes on growing, and the text on scrolling, while the
 // pointer is held still there; it stops when the button is released.
 void DocumentViewTest::dragHeldPastTheEdgeKeepsScrolling() {
-    ViewOnScreen screen(longText(u"short lines"_qs, 20000));
+    ViewOnScreen screen(longText(u"short lines"_s, 20000));
     QVERIFY(screen.view);
     QWindow *window = screen.harness.window();
     const QPoint inside = screen.view->mapToScene(QPointF(10, 10)).toPoint();
@@ -1182,17 +1181,17 @@ void DocumentViewTest::dragHeldPastTheEdgeKeepsScrolling() {
 // While a syllable is being composed, scrolling the text moves the caret on the screen: the input
 // method hears of it, so that its candidate window follows.
 void DocumentViewTest::scrollingTellsTheInputMethodWhereTheCaretIs() {
-    ViewOnScreen screen(longText(u"short lines"_qs, 20000));
+    ViewOnScreen screen(longText(u"short lines"_s, 20000));
     QVERIFY(screen.view);
     screen.view->setCursorPosition(200);
-    QmlHarness::preedit(screen.view, u"하"_qs);
+    QmlHarness::preedit(screen.view, u"하"_s);
     QSignalSpy moved(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged);
     const QRectF before = QGuiApplication::inputMethod()->cursorRectangle();
     screen.wheel(-3);
     QVERIFY(!moved.isEmpty());
     const QRectF after = QGuiApplication::inputMethod()->cursorRectangle();
-    QVERIFY2(after.y() < before.y(), qPrintable(u"%1 then %2"_qs.arg(before.y()).arg(after.y())));
-    QCOMPARE(screen.view->preeditText(), u"하"_qs);
+    QVERIFY2(after.y() < before.y(), qPrintable(u"%1 then %2"_s.arg(before.y()).arg(after.y())));
+    QCOMPARE(screen.view->preeditText(), u"하"_s);
 }
 
 QTEST_MAIN(DocumentViewTest)

@@ -25,6 +25,8 @@
 #include <optional>
 #include <random>
 
+using namespace Qt::StringLiterals;
+
 using uitest::QmlHarness;
 
 // The long-text view edits as the toolkit's own TextEdit does: both are given the same text, the
@@ -195,12 +197,12 @@ int viewPosition(const QString &text, int position) {
 // The step TextEdit is given for a step of the view (2, 7).
 QString oracleStep(const QString &step) {
     static const std::map<QString, QString> paging = {
-        {u"key:PgDown"_qs, u"key:Ctrl+End"_qs},
-        {u"key:PgUp"_qs, u"key:Ctrl+Home"_qs},
-        {u"key:Shift+PgDown"_qs, u"key:Ctrl+Shift+End"_qs},
-        {u"key:Shift+PgUp"_qs, u"key:Ctrl+Shift+Home"_qs},
-        {u"key:Shift+Enter"_qs, u"key:Enter"_qs},
-        {u"key:Shift+Return"_qs, u"key:Return"_qs},
+        {u"key:PgDown"_s, u"key:Ctrl+End"_s},
+        {u"key:PgUp"_s, u"key:Ctrl+Home"_s},
+        {u"key:Shift+PgDown"_s, u"key:Ctrl+Shift+End"_s},
+        {u"key:Shift+PgUp"_s, u"key:Ctrl+Shift+Home"_s},
+        {u"key:Shift+Enter"_s, u"key:Enter"_s},
+        {u"key:Shift+Return"_s, u"key:Return"_s},
     };
     const auto found = paging.find(step);
     return found == paging.end() ? step : found->second;
@@ -230,7 +232,7 @@ QString literal(const QString &text);
 // A long text as its length and its two ends, so that a failure message stays readable.
 QString shortLiteral(const QString &text) {
     if (text.size() <= 160) return literal(text);
-    return u"%1 ... %2 (%3 code units)"_qs.arg(literal(text.left(60)), literal(text.right(60)))
+    return u"%1 ... %2 (%3 code units)"_s.arg(literal(text.left(60)), literal(text.right(60)))
         .arg(text.size());
 }
 
@@ -241,7 +243,7 @@ std::pair<QString, QString> difference(const QString &expected, const QString &a
     while (at < expected.size() && at < actual.size() && expected.at(at) == actual.at(at))
         ++at;
     const auto around = [at](const QString &text) {
-        return u"%1 at %2 of %3"_qs.arg(literal(text.mid(std::max<qsizetype>(0, at - 20), 40)))
+        return u"%1 at %2 of %3"_s.arg(literal(text.mid(std::max<qsizetype>(0, at - 20), 40)))
             .arg(at)
             .arg(text.size());
     };
@@ -249,17 +251,17 @@ std::pair<QString, QString> difference(const QString &expected, const QString &a
 }
 
 QString literal(const QString &text) {
-    QString out = u"\""_qs;
+    QString out = u"\""_s;
     for (const QChar c : text) {
         if (c == u'\n')
-            out += u"\\n"_qs;
+            out += u"\\n"_s;
         else if (c == u'\r')
-            out += u"\\r"_qs;
+            out += u"\\r"_s;
         else if (c == u'"' || c == u'\\')
             out += u'\\' + QString(c);
         else if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
                  c == QChar::Nbsp)
-            out += u"\\u%1"_qs.arg(uint(c.unicode()), 4, 16, QChar(u'0'));
+            out += u"\\u%1"_s.arg(uint(c.unicode()), 4, 16, QChar(u'0'));
         else
             out += c;
     }
@@ -278,29 +280,29 @@ struct Divergence {
 
 std::optional<Divergence> compare(const State &before, const State &oracle, const State &view) {
     const auto number = [](auto value) { return QString::number(value); };
-    const auto flag = [](bool value) { return value ? u"fired"_qs : u"not fired"_qs; };
+    const auto flag = [](bool value) { return value ? u"fired"_s : u"not fired"_s; };
     if (oracle.text != view.text) {
         const auto [expected, actual] = difference(oracle.text, view.text);
-        return Divergence{u"text"_qs, expected, actual};
+        return Divergence{u"text"_s, expected, actual};
     }
     if (oracle.preedit != view.preedit)
-        return Divergence{u"preeditText"_qs, literal(oracle.preedit), literal(view.preedit)};
+        return Divergence{u"preeditText"_s, literal(oracle.preedit), literal(view.preedit)};
     if (oracle.cursor != view.cursor)
-        return Divergence{u"cursorPosition"_qs, number(oracle.cursor), number(view.cursor)};
+        return Divergence{u"cursorPosition"_s, number(oracle.cursor), number(view.cursor)};
     if (oracle.selectionStart != view.selectionStart)
-        return Divergence{u"selectionStart"_qs, number(oracle.selectionStart), number(view.selectionStart)};
+        return Divergence{u"selectionStart"_s, number(oracle.selectionStart), number(view.selectionStart)};
     if (oracle.selectionEnd != view.selectionEnd)
-        return Divergence{u"selectionEnd"_qs, number(oracle.selectionEnd), number(view.selectionEnd)};
+        return Divergence{u"selectionEnd"_s, number(oracle.selectionEnd), number(view.selectionEnd)};
     if (oracle.selectedText != view.selectedText)
-        return Divergence{u"selectedText"_qs, shortLiteral(oracle.selectedText),
+        return Divergence{u"selectedText"_s, shortLiteral(oracle.selectedText),
                           shortLiteral(view.selectedText)};
     if (oracle.clipboard != view.clipboard)
-        return Divergence{u"clipboard"_qs, shortLiteral(oracle.clipboard), shortLiteral(view.clipboard)};
+        return Divergence{u"clipboard"_s, shortLiteral(oracle.clipboard), shortLiteral(view.clipboard)};
     if (oracle.caretLine != view.caretLine)
-        return Divergence{u"caret's line"_qs, u"line from %1"_qs.arg(oracle.caretLine),
-                          u"line from %1"_qs.arg(view.caretLine)};
+        return Divergence{u"caret's line"_s, u"line from %1"_s.arg(oracle.caretLine),
+                          u"line from %1"_s.arg(view.caretLine)};
     if (std::abs(oracle.caretX - view.caretX) > 1.5)
-        return Divergence{u"caret's x"_qs, number(oracle.caretX), number(view.caretX)};
+        return Divergence{u"caret's x"_s, number(oracle.caretX), number(view.caretX)};
     // (6) A change must be announced; an announcement without a change is one only if TextEdit
     // made it too.
     const auto announced = [&](const QString &name, bool changed, bool expected, bool actual) {
@@ -314,10 +316,10 @@ std::optional<Divergence> compare(const State &before, const State &oracle, cons
                                 before.selectionEnd != oracle.selectionEnd ||
                                 before.selectedText != oracle.selectedText;
     const std::optional<Divergence> announcements[] = {
-        announced(u"textChanged"_qs, before.text != oracle.text, oracle.textChanged, view.textChanged),
-        announced(u"cursorPositionChanged"_qs, before.cursor != oracle.cursor, oracle.cursorChanged,
+        announced(u"textChanged"_s, before.text != oracle.text, oracle.textChanged, view.textChanged),
+        announced(u"cursorPositionChanged"_s, before.cursor != oracle.cursor, oracle.cursorChanged,
                   view.cursorChanged),
-        announced(u"selectionChanged"_qs, selectionMoved, oracle.selectionChanged, view.selectionChanged),
+        announced(u"selectionChanged"_s, selectionMoved, oracle.selectionChanged, view.selectionChanged),
     };
     for (const bool extra : {false, true}) {
         for (const auto &announcement : announcements) {
@@ -501,7 +503,7 @@ private:
             setClipboard(argument);
         } else {
             QVERIFY2(QMetaObject::invokeMethod(m_item, qPrintable(kind)),
-                     qPrintable(u"unknown step "_qs + step));
+                     qPrintable(u"unknown step "_s + step));
         }
     }
 
@@ -519,7 +521,7 @@ private:
 QQuickItem *createIn(QmlHarness &harness, const char *source, int limit) {
     QQmlComponent component(&harness.engine());
     component.setData(source, QUrl());
-    auto *root = qobject_cast<QQuickItem *>(component.createWithInitialProperties({{u"limit"_qs, limit}}));
+    auto *root = qobject_cast<QQuickItem *>(component.createWithInitialProperties({{u"limit"_s, limit}}));
     if (!root) {
         qCritical().noquote() << component.errorString();
         return nullptr;
@@ -535,9 +537,9 @@ public:
         m_oracleRoot.reset(createIn(oracleHarness, oracleSource, limit));
         m_viewRoot.reset(createIn(viewHarness, viewSource, limit));
         if (!m_oracleRoot || !m_viewRoot) return;
-        auto *oracle = m_oracleRoot->findChild<QQuickItem *>(u"oracle"_qs);
-        auto *view = m_viewRoot->findChild<ui::DocumentView *>(u"view"_qs);
-        auto *limiter = m_oracleRoot->findChild<ui::GraphemeLimiter *>(u"limiter"_qs);
+        auto *oracle = m_oracleRoot->findChild<QQuickItem *>(u"oracle"_s);
+        auto *view = m_viewRoot->findChild<ui::DocumentView *>(u"view"_s);
+        auto *limiter = m_oracleRoot->findChild<ui::GraphemeLimiter *>(u"limiter"_s);
         auto *document = oracle->property("textDocument").value<QQuickTextDocument *>()->textDocument();
         // (5) The cut joins the edit it answers, as in the view.
         QObject::connect(limiter, &ui::GraphemeLimiter::cutRequested, oracle, [document](int start, int end) {
@@ -603,7 +605,7 @@ struct Harnesses {
 
 Run runSequence(Harnesses &harness, const QString &text, int limit, const QStringList &steps) {
     Pair pair(harness.oracle, harness.view, text, limit);
-    if (!pair.isValid()) return {-1, Divergence{u"setup"_qs, {}, u"the items could not be made"_qs}};
+    if (!pair.isValid()) return {-1, Divergence{u"setup"_s, {}, u"the items could not be made"_s}};
     if (auto divergence = pair.initially()) return {-1, divergence};
     Run extra;
     for (int i = 0; i < steps.size(); ++i) {
@@ -619,13 +621,13 @@ QString describe(const QString &text, int limit, const QStringList &steps, const
     for (const QString &step : steps)
         quoted.append(literal(step));
     QString out =
-        u"text %1, limit %2, steps {%3}\n"_qs.arg(shortLiteral(text)).arg(limit).arg(quoted.join(u", "_qs));
+        u"text %1, limit %2, steps {%3}\n"_s.arg(shortLiteral(text)).arg(limit).arg(quoted.join(u", "_s));
     if (run.divergence) {
         const QString after =
-            run.step < 0 ? u"as given"_qs
-                         : u"after step %1 (%2)"_qs.arg(run.step + 1).arg(literal(steps.at(run.step)));
-        out += u"  %1: TextEdit %2, view %3, %4"_qs.arg(run.divergence->field, run.divergence->expected,
-                                                        run.divergence->actual, after);
+            run.step < 0 ? u"as given"_s
+                         : u"after step %1 (%2)"_s.arg(run.step + 1).arg(literal(steps.at(run.step)));
+        out += u"  %1: TextEdit %2, view %3, %4"_s.arg(run.divergence->field, run.divergence->expected,
+                                                       run.divergence->actual, after);
     }
     return out;
 }
@@ -644,19 +646,19 @@ QStringList keySteps() {
             // Tab-based bindings move the focus between windows' children and say nothing about
             // editing.
             if (binding[0].key() == Qt::Key_Tab || binding[0].key() == Qt::Key_Backtab) continue;
-            keys.append(u"key:"_qs + binding.toString(QKeySequence::PortableText));
+            keys.append(u"key:"_s + binding.toString(QKeySequence::PortableText));
         }
     }
     const QStringList extra = {
-        u"Backspace"_qs,  u"Shift+Backspace"_qs, u"Ctrl+Backspace"_qs, u"Del"_qs,      u"Shift+Del"_qs,
-        u"Return"_qs,     u"Enter"_qs,           u"Shift+Return"_qs,   u"Home"_qs,     u"End"_qs,
-        u"Shift+Home"_qs, u"Shift+End"_qs,       u"Ctrl+Home"_qs,      u"Ctrl+End"_qs, u"PgUp"_qs,
-        u"PgDown"_qs,     u"Shift+PgUp"_qs,      u"Shift+PgDown"_qs};
+        u"Backspace"_s,  u"Shift+Backspace"_s, u"Ctrl+Backspace"_s, u"Del"_s,      u"Shift+Del"_s,
+        u"Return"_s,     u"Enter"_s,           u"Shift+Return"_s,   u"Home"_s,     u"End"_s,
+        u"Shift+Home"_s, u"Shift+End"_s,       u"Ctrl+Home"_s,      u"Ctrl+End"_s, u"PgUp"_s,
+        u"PgDown"_s,     u"Shift+PgUp"_s,      u"Shift+PgDown"_s};
     for (const QString &key : extra)
-        keys.append(u"key:"_qs + key);
-    for (const QString &arrow : {u"Left"_qs, u"Right"_qs, u"Up"_qs, u"Down"_qs}) {
-        for (const QString &modifiers : {u""_qs, u"Shift+"_qs, u"Ctrl+"_qs, u"Ctrl+Shift+"_qs})
-            keys.append(u"key:"_qs + modifiers + arrow);
+        keys.append(u"key:"_s + key);
+    for (const QString &arrow : {u"Left"_s, u"Right"_s, u"Up"_s, u"Down"_s}) {
+        for (const QString &modifiers : {u""_s, u"Shift+"_s, u"Ctrl+"_s, u"Ctrl+Shift+"_s})
+            keys.append(u"key:"_s + modifiers + arrow);
     }
     keys.removeDuplicates();
     return keys;
@@ -664,14 +666,14 @@ QStringList keySteps() {
 
 // Pieces of text without "\r", U+2028, U+2029 or no-break spaces (see 1 above): words in two
 // scripts, spaces, line breaks, an emoji outside the basic plane and a combining accent.
-const QStringList pieces = {u"word"_qs,  u"ab"_qs,    u"x"_qs,      u" "_qs,          u"  "_qs,
-                            u"\n"_qs,    u"한글"_qs,  u"가나다"_qs, u"\U0001F600"_qs, u"e\u0301"_qs,
-                            u"a.b,c"_qs, u"don't"_qs, u"12 34"_qs,  u"\n\n"_qs};
+const QStringList pieces = {u"word"_s,  u"ab"_s,    u"x"_s,      u" "_s,          u"  "_s,
+                            u"\n"_s,    u"한글"_s,  u"가나다"_s, u"\U0001F600"_s, u"e\u0301"_s,
+                            u"a.b,c"_s, u"don't"_s, u"12 34"_s,  u"\n\n"_s};
 
 // Hangul composition as an input method sends it: jamo, syllables growing, then a commit that may
 // go on with the next syllable.
-const QStringList preedits = {u"ㅎ"_qs, u"하"_qs, u"한"_qs, u"ㄱ"_qs, u"그"_qs, u"글"_qs};
-const QStringList commits = {u"한"_qs, u"글"_qs, u"한|ㄱ"_qs, u"하|ㄴ"_qs, u"가"_qs};
+const QStringList preedits = {u"ㅎ"_s, u"하"_s, u"한"_s, u"ㄱ"_s, u"그"_s, u"글"_s};
+const QStringList commits = {u"한"_s, u"글"_s, u"한|ㄱ"_s, u"하|ㄴ"_s, u"가"_s};
 
 struct Sequence {
     QString text;
@@ -696,7 +698,7 @@ QStringList asAnInputMethodSends(const QStringList &steps) {
         } else if (kind == u"commit") {
             composing = step.section(u'|', 1);
         } else if (kind != u"clip") {
-            if (!composing.isEmpty()) out.append(u"commit:"_qs + composing);
+            if (!composing.isEmpty()) out.append(u"commit:"_s + composing);
             composing.clear();
         }
         out.append(step);
@@ -720,39 +722,39 @@ Sequence randomSequence(quint32 seed) {
     if (chance(15)) sequence.limit = 4 + some(12);
     // Positions past the end land on the end.
     const auto position = [&]() { return QString::number(some(int(sequence.text.size()) + 12)); };
-    static const QStringList calls = {u"selectAll"_qs, u"cut"_qs,  u"copy"_qs,    u"paste"_qs,
-                                      u"undo"_qs,      u"redo"_qs, u"deselect"_qs};
+    static const QStringList calls = {u"selectAll"_s, u"cut"_s,  u"copy"_s,    u"paste"_s,
+                                      u"undo"_s,      u"redo"_s, u"deselect"_s};
     for (int i = 4 + some(20); i > 0; --i) {
         const int roll = some(99);
         QString step;
         if (roll < 18)
-            step = u"type:"_qs + pick(pieces);
+            step = u"type:"_s + pick(pieces);
         else if (roll < 52)
             step = pick(keys);
         else if (roll < 60)
-            step = u"pre:"_qs + pick(preedits);
+            step = u"pre:"_s + pick(preedits);
         else if (roll < 65)
-            step = u"commit:"_qs + pick(commits);
+            step = u"commit:"_s + pick(commits);
         else if (roll < 70)
-            step = u"click:"_qs + position();
+            step = u"click:"_s + position();
         else if (roll < 73)
-            step = u"shiftclick:"_qs + position();
+            step = u"shiftclick:"_s + position();
         else if (roll < 76)
-            step = u"dclick:"_qs + position();
+            step = u"dclick:"_s + position();
         else if (roll < 78)
-            step = u"tclick:"_qs + position();
+            step = u"tclick:"_s + position();
         else if (roll < 81)
-            step = u"drag:"_qs + position() + u'-' + position();
+            step = u"drag:"_s + position() + u'-' + position();
         else if (roll < 83)
-            step = u"dclickdrag:"_qs + position() + u'-' + position();
+            step = u"dclickdrag:"_s + position() + u'-' + position();
         else if (roll < 93)
             step = pick(calls);
         else if (roll < 95)
-            step = u"select:"_qs + position() + u'-' + position();
+            step = u"select:"_s + position() + u'-' + position();
         else if (roll < 97)
-            step = u"cursor:"_qs + position();
+            step = u"cursor:"_s + position();
         else
-            step = u"clip:"_qs + pick(pieces) + pick(pieces);
+            step = u"clip:"_s + pick(pieces) + pick(pieces);
         sequence.steps.append(step);
     }
     sequence.steps = asAnInputMethodSends(sequence.steps);
@@ -762,10 +764,10 @@ Sequence randomSequence(quint32 seed) {
 // The kind of a divergence: the field and the kind of step, so that one fault found many times is
 // reported once.
 QString kindOf(const QStringList &steps, const Run &run) {
-    const QString step = run.step < 0 ? u"setup"_qs : steps.at(run.step);
+    const QString step = run.step < 0 ? u"setup"_s : steps.at(run.step);
     QString stepKind = step.section(u':', 0, 0);
     if (stepKind == u"key") stepKind = step;
-    return run.divergence->field + u" after "_qs + stepKind;
+    return run.divergence->field + u" after "_s + stepKind;
 }
 
 // Drops steps (and then pieces of the text) for as long as the same kind of divergence remains.
@@ -835,128 +837,125 @@ void DocumentViewOracleTest::handPickedSequencesMatch_data() {
     QTest::addColumn<int>("limit");
     QTest::addColumn<QStringList>("steps");
     // Rows that need the X11 primary selection name it; they are skipped where the platform has none.
-    const QString words = u"alpha beta gamma delta"_qs;
+    const QString words = u"alpha beta gamma delta"_s;
     // One paragraph that wraps over several lines at the items' width.
-    const QString wrapping = u"lorem ipsum dolor sit amet consectetur "_qs.repeated(5);
+    const QString wrapping = u"lorem ipsum dolor sit amet consectetur "_s.repeated(5);
 
     // Ordinary editing.
     QTest::newRow("typing and arrows")
-        << u"abc"_qs << -1
-        << QStringList{u"type:xy"_qs, u"key:Left"_qs, u"type:z"_qs, u"key:Ctrl+End"_qs, u"type: q"_qs};
+        << u"abc"_s << -1
+        << QStringList{u"type:xy"_s, u"key:Left"_s, u"type:z"_s, u"key:Ctrl+End"_s, u"type: q"_s};
     QTest::newRow("selecting with shift and typing over")
         << words << -1
-        << QStringList{u"key:Ctrl+Shift+Right"_qs, u"key:Shift+Right"_qs, u"type:X"_qs, u"key:End"_qs,
-                       u"key:Shift+Left"_qs,       u"key:Shift+Left"_qs,  u"key:Del"_qs};
+        << QStringList{u"key:Ctrl+Shift+Right"_s, u"key:Shift+Right"_s, u"type:X"_s, u"key:End"_s,
+                       u"key:Shift+Left"_s,       u"key:Shift+Left"_s,  u"key:Del"_s};
     QTest::newRow("hangul composition and commit")
-        << u"abc"_qs << -1 << QStringList{u"key:End"_qs,      u"pre:ㅎ"_qs, u"pre:하"_qs, u"pre:한"_qs,
-                                          u"commit:한|ㄱ"_qs, u"pre:그"_qs, u"pre:글"_qs, u"commit:글"_qs};
+        << u"abc"_s << -1 << QStringList{u"key:End"_s,      u"pre:ㅎ"_s, u"pre:하"_s, u"pre:한"_s,
+                                         u"commit:한|ㄱ"_s, u"pre:그"_s, u"pre:글"_s, u"commit:글"_s};
     QTest::newRow("cut and paste elsewhere")
-        << words << -1 << QStringList{u"dclick:1"_qs, u"cut"_qs, u"key:End"_qs, u"paste"_qs, u"undo"_qs};
+        << words << -1 << QStringList{u"dclick:1"_s, u"cut"_s, u"key:End"_s, u"paste"_s, u"undo"_s};
     QTest::newRow("word deletion") << words << -1
-                                   << QStringList{u"key:Ctrl+Del"_qs, u"key:End"_qs,
-                                                  u"key:Ctrl+Backspace"_qs};
+                                   << QStringList{u"key:Ctrl+Del"_s, u"key:End"_s, u"key:Ctrl+Backspace"_s};
     QTest::newRow("copy and paste over a selection")
-        << words << -1 << QStringList{u"select:0-5"_qs, u"copy"_qs, u"select:6-10"_qs,
-                                      u"key:Ctrl+V"_qs, u"undo"_qs, u"redo"_qs};
+        << words << -1
+        << QStringList{u"select:0-5"_s, u"copy"_s, u"select:6-10"_s, u"key:Ctrl+V"_s, u"undo"_s, u"redo"_s};
     QTest::newRow("select all and type")
-        << words << -1 << QStringList{u"key:Ctrl+A"_qs, u"type:new"_qs, u"undo"_qs};
+        << words << -1 << QStringList{u"key:Ctrl+A"_s, u"type:new"_s, u"undo"_s};
     QTest::newRow("line breaks kept byte for byte")
-        << u"one\r\ntwo\rthree\u2028four"_qs << -1
-        << QStringList{u"key:Down"_qs, u"key:End"_qs, u"type:!"_qs, u"key:Ctrl+Shift+Home"_qs, u"copy"_qs};
+        << u"one\r\ntwo\rthree\u2028four"_s << -1
+        << QStringList{u"key:Down"_s, u"key:End"_s, u"type:!"_s, u"key:Ctrl+Shift+Home"_s, u"copy"_s};
     QTest::newRow("paging within the view")
-        << u"one\ntwo\nthree"_qs << -1
-        << QStringList{u"key:PgDown"_qs, u"key:Shift+PgUp"_qs, u"key:PgUp"_qs, u"key:Shift+PgDown"_qs};
+        << u"one\ntwo\nthree"_s << -1
+        << QStringList{u"key:PgDown"_s, u"key:Shift+PgUp"_s, u"key:PgUp"_s, u"key:Shift+PgDown"_s};
 
     // Backspace is the plain key on Linux, with or without Shift.
-    QTest::newRow("backspace on Linux") << u"abc"_qs << -1 << QStringList{u"key:End"_qs, u"key:Backspace"_qs};
+    QTest::newRow("backspace on Linux") << u"abc"_s << -1 << QStringList{u"key:End"_s, u"key:Backspace"_s};
     QTest::newRow("shift+backspace on Linux")
-        << u"abc"_qs << -1 << QStringList{u"key:End"_qs, u"key:Shift+Backspace"_qs};
+        << u"abc"_s << -1 << QStringList{u"key:End"_s, u"key:Shift+Backspace"_s};
     QTest::newRow("backspace over a committed syllable")
-        << u"ab"_qs << -1 << QStringList{u"key:End"_qs, u"pre:하"_qs, u"commit:한"_qs, u"key:Backspace"_qs};
+        << u"ab"_s << -1 << QStringList{u"key:End"_s, u"pre:하"_s, u"commit:한"_s, u"key:Backspace"_s};
 
     // A syllable being composed ends where the user moves the caret.
     QTest::newRow("click commits pre-edit")
-        << words << -1 << QStringList{u"key:End"_qs, u"pre:ㅎ"_qs, u"pre:하"_qs, u"click:3"_qs, u"type:x"_qs};
+        << words << -1 << QStringList{u"key:End"_s, u"pre:ㅎ"_s, u"pre:하"_s, u"click:3"_s, u"type:x"_s};
     QTest::newRow("double-click commits pre-edit")
-        << words << -1 << QStringList{u"key:End"_qs, u"pre:하"_qs, u"dclick:8"_qs};
+        << words << -1 << QStringList{u"key:End"_s, u"pre:하"_s, u"dclick:8"_s};
     QTest::newRow("drag commits pre-edit")
-        << words << -1 << QStringList{u"key:End"_qs, u"pre:하"_qs, u"drag:0-5"_qs, u"key:Ctrl+C"_qs};
+        << words << -1 << QStringList{u"key:End"_s, u"pre:하"_s, u"drag:0-5"_s, u"key:Ctrl+C"_s};
     QTest::newRow("mouse selection while composing, then copy")
-        << u""_qs << -1 << QStringList{u"commit:안|ㄴ"_qs, u"pre:녀"_qs,     u"pre:녕"_qs,
-                                       u"drag:0-1"_qs,     u"key:Ctrl+C"_qs, u"paste"_qs};
+        << u""_s << -1 << QStringList{u"commit:안|ㄴ"_s, u"pre:녀"_s,     u"pre:녕"_s,
+                                      u"drag:0-1"_s,     u"key:Ctrl+C"_s, u"paste"_s};
     QTest::newRow("cursor change commits pre-edit")
-        << words << -1 << QStringList{u"key:End"_qs, u"pre:하"_qs, u"cursor:2"_qs};
+        << words << -1 << QStringList{u"key:End"_s, u"pre:하"_s, u"cursor:2"_s};
     QTest::newRow("select() commits pre-edit")
-        << words << -1 << QStringList{u"key:End"_qs, u"pre:하"_qs, u"select:0-5"_qs};
+        << words << -1 << QStringList{u"key:End"_s, u"pre:하"_s, u"select:0-5"_s};
     QTest::newRow("setText ends pre-edit")
-        << words << -1 << QStringList{u"key:End"_qs, u"pre:하"_qs, u"settext:new text"_qs};
+        << words << -1 << QStringList{u"key:End"_s, u"pre:하"_s, u"settext:new text"_s};
     QTest::newRow("click inside the pre-edit keeps it")
-        << u"ab"_qs << -1 << QStringList{u"key:End"_qs, u"pre:한"_qs, u"click:2"_qs};
+        << u"ab"_s << -1 << QStringList{u"key:End"_s, u"pre:한"_s, u"click:2"_s};
 
     // End on a soft-wrapped line stays on that line, before its trailing space.
-    QTest::newRow("end on soft-wrapped line") << wrapping << -1 << QStringList{u"key:End"_qs};
+    QTest::newRow("end on soft-wrapped line") << wrapping << -1 << QStringList{u"key:End"_s};
     QTest::newRow("end twice on soft-wrapped line")
-        << wrapping << -1 << QStringList{u"key:End"_qs, u"key:End"_qs, u"type:X"_qs};
-    QTest::newRow("shift+end on soft-wrapped line") << wrapping << -1 << QStringList{u"key:Shift+End"_qs};
+        << wrapping << -1 << QStringList{u"key:End"_s, u"key:End"_s, u"type:X"_s};
+    QTest::newRow("shift+end on soft-wrapped line") << wrapping << -1 << QStringList{u"key:Shift+End"_s};
 
     // A selection made with the caret already at one of its ends is announced.
     QTest::newRow("double-click at word end emits selectionChanged")
-        << words << -1 << QStringList{u"click:5"_qs, u"dclick:5"_qs};
+        << words << -1 << QStringList{u"click:5"_s, u"dclick:5"_s};
     QTest::newRow("select up to the cursor emits selectionChanged")
-        << words << -1 << QStringList{u"click:5"_qs, u"select:0-5"_qs};
+        << words << -1 << QStringList{u"click:5"_s, u"select:0-5"_s};
 
     // Undo and redo with the limiter cutting what went past the limit.
     QTest::newRow("undo after limiter cut")
-        << u"abcdefg"_qs << 8 << QStringList{u"cursor:3"_qs,     u"pre:ㅎ"_qs, u"pre:하"_qs, u"pre:한"_qs,
-                                             u"commit:한|ㄱ"_qs, u"pre:그"_qs, u"pre:글"_qs, u"commit:글"_qs,
-                                             u"undo"_qs,         u"redo"_qs,   u"undo"_qs,   u"undo"_qs};
+        << u"abcdefg"_s << 8 << QStringList{u"cursor:3"_s,     u"pre:ㅎ"_s, u"pre:하"_s, u"pre:한"_s,
+                                            u"commit:한|ㄱ"_s, u"pre:그"_s, u"pre:글"_s, u"commit:글"_s,
+                                            u"undo"_s,         u"redo"_s,   u"undo"_s,   u"undo"_s};
     QTest::newRow("redo of a paste the limiter cut")
-        << u"ab\U0001F600\U0001F600"_qs << 5
-        << QStringList{u"cursor:2"_qs, u"clip:xy"_qs, u"paste"_qs, u"undo"_qs, u"redo"_qs, u"type:z"_qs};
+        << u"ab\U0001F600\U0001F600"_s << 5
+        << QStringList{u"cursor:2"_s, u"clip:xy"_s, u"paste"_s, u"undo"_s, u"redo"_s, u"type:z"_s};
 
     // What a user reaches with the mouse and the keyboard in the toolkit's own field.
     QTest::newRow("triple-click selects the line")
-        << u"first line here\nsecond line"_qs << -1 << QStringList{u"tclick:3"_qs, u"copy"_qs};
+        << u"first line here\nsecond line"_s << -1 << QStringList{u"tclick:3"_s, u"copy"_s};
     QTest::newRow("backwards word-drag keeps the double-clicked word")
-        << words << -1 << QStringList{u"dclickdrag:13-2"_qs};
+        << words << -1 << QStringList{u"dclickdrag:13-2"_s};
     QTest::newRow("shift+enter inserts a line break")
-        << u"ab"_qs << -1 << QStringList{u"key:End"_qs, u"key:Shift+Return"_qs, u"type:c"_qs};
+        << u"ab"_s << -1 << QStringList{u"key:End"_s, u"key:Shift+Return"_s, u"type:c"_s};
     QTest::newRow("middle-click pastes the primary selection (primary selection)")
-        << words << -1 << QStringList{u"dclick:1"_qs, u"middle:22"_qs};
-    QTest::newRow("right-to-left line")
-        << u"שלום עולם"_qs << -1 << QStringList{u"key:End"_qs, u"key:Home"_qs};
+        << words << -1 << QStringList{u"dclick:1"_s, u"middle:22"_s};
+    QTest::newRow("right-to-left line") << u"שלום עולם"_s << -1 << QStringList{u"key:End"_s, u"key:Home"_s};
 
     // Word moves, word selection and undo steps as the toolkit's field makes them.
     QTest::newRow("ctrl+left at a paragraph's start")
-        << u"one two\nthree four\n\n"_qs << -1
-        << QStringList{u"key:Ctrl+End"_qs, u"key:Ctrl+Left"_qs, u"key:Ctrl+Left"_qs, u"key:Ctrl+Left"_qs,
-                       u"key:Ctrl+Left"_qs};
+        << u"one two\nthree four\n\n"_s << -1
+        << QStringList{u"key:Ctrl+End"_s, u"key:Ctrl+Left"_s, u"key:Ctrl+Left"_s, u"key:Ctrl+Left"_s,
+                       u"key:Ctrl+Left"_s};
     QTest::newRow("ctrl+backspace at an empty paragraph's start")
-        << u"one two\n\n"_qs << -1 << QStringList{u"key:Ctrl+End"_qs, u"key:Ctrl+Backspace"_qs};
-    QTest::newRow("double-click on an emoji") << u"a \U0001F600 b"_qs << -1 << QStringList{u"dclick:2"_qs};
+        << u"one two\n\n"_s << -1 << QStringList{u"key:Ctrl+End"_s, u"key:Ctrl+Backspace"_s};
+    QTest::newRow("double-click on an emoji") << u"a \U0001F600 b"_s << -1 << QStringList{u"dclick:2"_s};
     QTest::newRow("shift+click after a double-click extends by words")
-        << words << -1 << QStringList{u"dclick:1"_qs, u"shiftclick:13"_qs};
+        << words << -1 << QStringList{u"dclick:1"_s, u"shiftclick:13"_s};
     QTest::newRow("enter is undone apart from the typing before it")
-        << u""_qs << -1
-        << QStringList{u"type:abc"_qs, u"key:Return"_qs, u"type:def"_qs, u"undo"_qs, u"undo"_qs};
+        << u""_s << -1 << QStringList{u"type:abc"_s, u"key:Return"_s, u"type:def"_s, u"undo"_s, u"undo"_s};
     QTest::newRow("typing is undone with the paste before it")
-        << u""_qs << -1 << QStringList{u"clip:XY"_qs, u"paste"_qs, u"type:ab"_qs, u"undo"_qs};
+        << u""_s << -1 << QStringList{u"clip:XY"_s, u"paste"_s, u"type:ab"_s, u"undo"_s};
     QTest::newRow("two deletes are one undo step")
-        << u"abcdef"_qs << -1 << QStringList{u"key:Del"_qs, u"key:Del"_qs, u"undo"_qs};
+        << u"abcdef"_s << -1 << QStringList{u"key:Del"_s, u"key:Del"_s, u"undo"_s};
     QTest::newRow("undo puts the cursor after a restored character")
-        << u"abc"_qs << -1 << QStringList{u"key:End"_qs, u"key:Shift+Left"_qs, u"key:Del"_qs, u"undo"_qs};
+        << u"abc"_s << -1 << QStringList{u"key:End"_s, u"key:Shift+Left"_s, u"key:Del"_s, u"undo"_s};
     QTest::newRow("undo of a cut does not select what it restores")
-        << words << -1 << QStringList{u"select:6-10"_qs, u"cut"_qs, u"undo"_qs};
+        << words << -1 << QStringList{u"select:6-10"_s, u"cut"_s, u"undo"_s};
 
     // A text that ends with a line break, edited a few thousand characters before its end: the
     // caret at the end stays on the last line.
     QString shortLines;
     for (int line = 0; shortLines.size() < 6000; ++line)
-        shortLines += u"line "_qs + QString::number(line) + u'\n';
+        shortLines += u"line "_s + QString::number(line) + u'\n';
     const QString before = QString::number(shortLines.size() - 3000);
     QTest::newRow("edits before the end add no blank lines")
         << shortLines << -1
-        << QStringList{u"cursor:"_qs + before, u"type:abcde"_qs, u"key:Ctrl+End"_qs, u"key:Up"_qs};
+        << QStringList{u"cursor:"_s + before, u"type:abcde"_s, u"key:Ctrl+End"_s, u"key:Up"_s};
 }
 
 // Hand-picked sequences: each step leaves the view as it leaves the toolkit's TextEdit.
@@ -995,7 +994,7 @@ void DocumentViewOracleTest::randomSequencesMatch() {
         const Sequence shortest = shrink(m_harness, sequence, kind);
         kinds.emplace(kind, std::pair{seed, shortest});
         const Run shortRun = runSequence(m_harness, shortest.text, shortest.limit, shortest.steps);
-        const QString report = u"seed %1: %2\n  shortest: %3"_qs.arg(seed).arg(
+        const QString report = u"seed %1: %2\n  shortest: %3"_s.arg(seed).arg(
             describe(sequence.text, sequence.limit, sequence.steps, run),
             describe(shortest.text, shortest.limit, shortest.steps, shortRun));
         if (!all) QFAIL(qPrintable(report));

@@ -4,15 +4,17 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace ui;
 
 namespace {
 
-const QString family = u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_qs; // one character, 8 code units
-const QString smile = u"\U0001F600"_qs;                                  // one character, 2 code units
-const QString eAcute = u"e\u0301"_qs;                                    // one character, 2 code units
-const QString hanJamo = u"\u1112\u1161\u11AB"_qs;                        // 한 as conjoining jamo
-const QString korea = u"\U0001F1F0\U0001F1F7"_qs;                        // a flag: one character
+const QString family = u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_s; // one character, 8 code units
+const QString smile = u"\U0001F600"_s;                                  // one character, 2 code units
+const QString eAcute = u"e\u0301"_s;                                    // one character, 2 code units
+const QString hanJamo = u"\u1112\u1161\u11AB"_s;                        // 한 as conjoining jamo
+const QString korea = u"\U0001F1F0\U0001F1F7"_s;                        // a flag: one character
 
 QString repeated(const QString &piece, int times) {
     return piece.repeated(times);
@@ -38,14 +40,14 @@ void GraphemeTextTest::counts_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<qsizetype>("count");
     QTest::newRow("empty") << QString() << qsizetype(0);
-    QTest::newRow("ascii") << u"hello"_qs << qsizetype(5);
-    QTest::newRow("hangul syllables") << u"한글 메모"_qs << qsizetype(5);
+    QTest::newRow("ascii") << u"hello"_s << qsizetype(5);
+    QTest::newRow("hangul syllables") << u"한글 메모"_s << qsizetype(5);
     QTest::newRow("conjoining jamo") << hanJamo + hanJamo << qsizetype(2);
-    QTest::newRow("surrogate pair") << smile + u"a"_qs << qsizetype(2);
+    QTest::newRow("surrogate pair") << smile + u"a"_s << qsizetype(2);
     QTest::newRow("zwj sequence") << family + family << qsizetype(2);
-    QTest::newRow("combining mark") << eAcute + eAcute + u"e"_qs << qsizetype(3);
-    QTest::newRow("flags pair up") << korea + korea + u"\U0001F1F0"_qs << qsizetype(3);
-    QTest::newRow("crlf is one") << u"a\r\nb"_qs << qsizetype(3);
+    QTest::newRow("combining mark") << eAcute + eAcute + u"e"_s << qsizetype(3);
+    QTest::newRow("flags pair up") << korea + korea + u"\U0001F1F0"_s << qsizetype(3);
+    QTest::newRow("crlf is one") << u"a\r\nb"_s << qsizetype(3);
 }
 
 void GraphemeTextTest::counts() {
@@ -58,19 +60,19 @@ void GraphemeTextTest::counts() {
 void GraphemeTextTest::countAfterChange_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
-    const QString plain = u"abc 가나다 "_qs.repeated(20);
-    QTest::newRow("type at end") << plain << plain + u"x"_qs;
-    QTest::newRow("type in middle") << plain << plain.left(50) + u"한"_qs + plain.mid(50);
+    const QString plain = u"abc 가나다 "_s.repeated(20);
+    QTest::newRow("type at end") << plain << plain + u"x"_s;
+    QTest::newRow("type in middle") << plain << plain.left(50) + u"한"_s + plain.mid(50);
     QTest::newRow("delete in middle") << plain << plain.left(40) + plain.mid(47);
     QTest::newRow("combining mark joins the character before")
-        << plain + u"e"_qs + plain << plain + eAcute + plain;
+        << plain + u"e"_s + plain << plain + eAcute + plain;
     QTest::newRow("zwj joins two emoji")
-        << plain + smile + smile + plain << plain + smile + u"\u200D"_qs + smile + plain;
+        << plain + smile + smile + plain << plain + smile + u"\u200D"_s + smile + plain;
     QTest::newRow("jamo vowel joins a leading jamo")
-        << plain + u"\u1112"_qs + plain << plain + u"\u1112\u1161"_qs + plain;
+        << plain + u"\u1112"_s + plain << plain + u"\u1112\u1161"_s + plain;
     // One more regional indicator in front changes how every later one pairs up.
     QTest::newRow("flag run re-pairs")
-        << plain + korea + korea + korea + plain << plain + u"\U0001F1F0"_qs + korea + korea + korea + plain;
+        << plain + korea + korea + korea + plain << plain + u"\U0001F1F0"_s + korea + korea + korea + plain;
     QTest::newRow("replace everything") << plain << repeated(family, 30);
     QTest::newRow("only emoji") << repeated(smile, 40) << repeated(smile, 20) + family + repeated(smile, 20);
     QTest::newRow("from empty") << QString() << plain;
@@ -91,22 +93,22 @@ void GraphemeTextTest::insertionThatFits_data() {
     QTest::addColumn<QString>("after");
     QTest::addColumn<qsizetype>("limit");
     QTest::addColumn<QString>("expected");
-    const QString nine = u"123456789"_qs;
-    QTest::newRow("within the limit") << nine << nine + u"0"_qs << qsizetype(10) << nine + u"0"_qs;
+    const QString nine = u"123456789"_s;
+    QTest::newRow("within the limit") << nine << nine + u"0"_s << qsizetype(10) << nine + u"0"_s;
     QTest::newRow("paste into empty keeps the first characters")
-        << QString() << u"가나다라마바"_qs << qsizetype(4) << u"가나다라"_qs;
+        << QString() << u"가나다라마바"_s << qsizetype(4) << u"가나다라"_s;
     QTest::newRow("typing into a full text is refused")
-        << nine + u"0"_qs << u"12345x67890"_qs << qsizetype(10) << nine + u"0"_qs;
+        << nine + u"0"_s << u"12345x67890"_s << qsizetype(10) << nine + u"0"_s;
     QTest::newRow("paste in the middle keeps the text around it")
-        << u"abcd"_qs << u"abXYZWcd"_qs << qsizetype(6) << u"abXYcd"_qs;
+        << u"abcd"_s << u"abXYZWcd"_s << qsizetype(6) << u"abXYcd"_s;
     QTest::newRow("emoji count once")
         << QString() << repeated(smile, 160) << qsizetype(150) << repeated(smile, 150);
     QTest::newRow("zwj sequences are not split")
         << QString() << repeated(family, 5) << qsizetype(3) << repeated(family, 3);
     QTest::newRow("jamo syllables are not split")
-        << u"ab"_qs << u"ab"_qs + hanJamo + hanJamo << qsizetype(3) << u"ab"_qs + hanJamo;
+        << u"ab"_s << u"ab"_s + hanJamo + hanJamo << qsizetype(3) << u"ab"_s + hanJamo;
     QTest::newRow("a combining mark on a full text joins the last character")
-        << nine + u"e"_qs << nine + eAcute << qsizetype(10) << nine + eAcute;
+        << nine + u"e"_s << nine + eAcute << qsizetype(10) << nine + eAcute;
 }
 
 void GraphemeTextTest::insertionThatFits() {
@@ -125,9 +127,9 @@ void GraphemeTextTest::limiterCutsOnlyOutsideComposition() {
     GraphemeLimiter limiter;
     limiter.setLimit(3);
     QSignalSpy cuts(&limiter, &GraphemeLimiter::cutRequested);
-    limiter.setText(u"가나"_qs);
+    limiter.setText(u"가나"_s);
     limiter.setComposing(true);
-    limiter.setText(u"가나다라"_qs);
+    limiter.setText(u"가나다라"_s);
     QCOMPARE(limiter.count(), 4);
     QCOMPARE(cuts.count(), 0);
     limiter.setComposing(false);
@@ -141,7 +143,7 @@ void GraphemeTextTest::limiterRefusesTypingIntoFullText() {
     QSignalSpy cuts(&limiter, &GraphemeLimiter::cutRequested);
     limiter.setText(family + smile);
     QCOMPARE(cuts.count(), 0);
-    limiter.setText(u"x"_qs + family + smile);
+    limiter.setText(u"x"_s + family + smile);
     QCOMPARE(cuts.count(), 1);
     QCOMPARE(cuts.at(0), (QVariantList{0, 1}));
 }

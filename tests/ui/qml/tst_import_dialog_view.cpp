@@ -9,6 +9,8 @@
 #include <QAccessible>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using testsupport::AnswerGate;
 using uitest::QmlHarness;
 
@@ -18,7 +20,7 @@ namespace {
 struct ImportOnScreen : uitest::DialogOnScreen<ui::ImportDialog> {
     ImportOnScreen() {
         dialog = std::make_unique<ui::ImportDialog>([this](notes::NoteList) { return gate.wait(); });
-        show(u"ImportDialogView"_qs);
+        show(u"ImportDialogView"_s);
     }
 
     void pasteIntoField(const QString &text) {
@@ -29,8 +31,8 @@ struct ImportOnScreen : uitest::DialogOnScreen<ui::ImportDialog> {
 };
 
 QString smallDocument() {
-    return notes::exportNotesJson({fixtures::makeNote(u"a"_qs, u"회의"_qs, 1, u"자료 검토"_qs),
-                                   fixtures::makeNote(u"b"_qs, u"장보기"_qs, 2, u"우유"_qs)});
+    return notes::exportNotesJson({fixtures::makeNote(u"a"_s, u"회의"_s, 1, u"자료 검토"_s),
+                                   fixtures::makeNote(u"b"_s, u"장보기"_s, 2, u"우유"_s)});
 }
 
 } // namespace
@@ -39,7 +41,7 @@ class ImportDialogViewTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QTest::failOnWarning(QRegularExpression(u".*"_qs)); }
+    void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
 
     void opensWithoutFocusOnTheField();
     void readerMessagesShowInline();
@@ -56,14 +58,14 @@ void ImportDialogViewTest::opensWithoutFocusOnTheField() {
     QVERIFY(!field->hasActiveFocus());
     const QStringList texts = screen.texts();
     for (const QString &shown :
-         {u"JSON 가져오기"_qs,
+         {u"JSON 가져오기"_s,
           u"기존 메모와 합칩니다. 같은 ID는 수정 시각이 더 최신인 메모를 사용하고, 시각이 같으면 기존 메모를 "
-          u"유지합니다. JSON은 최대 2 MiB, 전체 메모는 최대 1,000개입니다."_qs,
-          u"JSON 붙여넣기"_qs, u"가져오기"_qs, u"취소"_qs})
+          u"유지합니다. JSON은 최대 2 MiB, 전체 메모는 최대 1,000개입니다."_s,
+          u"JSON 붙여넣기"_s, u"가져오기"_s, u"취소"_s})
         QVERIFY2(texts.contains(shown), qPrintable(shown));
     // The field shows no counter.
     for (const QString &text : texts)
-        QVERIFY2(!text.endsWith(u"/2097152"_qs), qPrintable(text));
+        QVERIFY2(!text.endsWith(u"/2097152"_s), qPrintable(text));
     const QQuickItem *owner = screen.field("import-json");
     QVERIFY(owner);
     QCOMPARE(owner->property("limit").toInt(), ui::ImportDialog::textLimit);
@@ -75,13 +77,13 @@ void ImportDialogViewTest::readerMessagesShowInline() {
     screen.harness.click(screen.item("confirm-import"));
     QVERIFY(screen.texts().contains(QString::fromUtf16(notes::messages::invalidJson)));
 
-    screen.pasteIntoField(u"[]"_qs);
+    screen.pasteIntoField(u"[]"_s);
     screen.harness.click(screen.item("confirm-import"));
     const QStringList texts = screen.texts();
     QVERIFY(texts.contains(QString::fromUtf16(notes::messages::wrongRoot)));
     QVERIFY(!texts.contains(QString::fromUtf16(notes::messages::invalidJson)));
     QCOMPARE(screen.gate.calls(), 0);
-    QCOMPARE(screen.item("import-json")->property("text").toString(), u"[]"_qs);
+    QCOMPARE(screen.item("import-json")->property("text").toString(), u"[]"_s);
 }
 
 void ImportDialogViewTest::importingDisablesEverything() {
@@ -90,18 +92,18 @@ void ImportDialogViewTest::importingDisablesEverything() {
     const QString document = smallDocument();
     screen.pasteIntoField(document);
     QCOMPARE(screen.dialog->text(), document);
-    QCOMPARE(screen.item("confirm-import")->property("text").toString(), u"가져오기"_qs);
+    QCOMPARE(screen.item("confirm-import")->property("text").toString(), u"가져오기"_s);
     screen.harness.click(screen.item("confirm-import"));
     QTRY_VERIFY(screen.dialog->saving());
     QVERIFY(!screen.item("import-json")->isEnabled());
     QVERIFY(!screen.item("confirm-import")->isEnabled());
-    QCOMPARE(screen.item("confirm-import")->property("text").toString(), u"저장 중..."_qs);
+    QCOMPARE(screen.item("confirm-import")->property("text").toString(), u"저장 중..."_s);
     screen.harness.click(screen.item("confirm-import"));
     QCOMPARE(screen.gate.calls(), 1);
 
     screen.gate.release(AnswerGate::Refuse);
     QTRY_VERIFY(!screen.dialog->saving());
-    QCOMPARE(screen.item("confirm-import")->property("text").toString(), u"가져오기"_qs);
+    QCOMPARE(screen.item("confirm-import")->property("text").toString(), u"가져오기"_s);
     QVERIFY(screen.item("import-json")->isEnabled());
     QCOMPARE(screen.item("import-json")->property("text").toString(), document);
     QVERIFY(screen.texts().contains(screen.dialog->error()));
@@ -143,8 +145,8 @@ void ImportDialogViewTest::controlsHaveAccessibleNames() {
     ImportOnScreen screen;
     QTRY_VERIFY(screen.isOpen());
     const QList<QPair<const char *, QString>> expected = {
-        {"import-json", u"JSON 붙여넣기"_qs},
-        {"confirm-import", u"가져오기"_qs},
+        {"import-json", u"JSON 붙여넣기"_s},
+        {"confirm-import", u"가져오기"_s},
     };
     for (const auto &[id, name] : expected) {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(screen.item(id));

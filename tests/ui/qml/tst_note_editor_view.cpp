@@ -9,22 +9,24 @@
 #include <QAccessible>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using testsupport::AnswerGate;
 using uitest::QmlHarness;
 
 namespace {
 
-const QString smile = u"\U0001F600"_qs;
+const QString smile = u"\U0001F600"_s;
 
 notes::Note noteWithoutLink() {
-    return notes::Note(u"n1"_qs, u"장보기"_qs, u"우유\n계란"_qs, std::nullopt,
+    return notes::Note(u"n1"_s, u"장보기"_s, u"우유\n계란"_s, std::nullopt,
                        notes::Instant::fromMicrosecondsSinceEpoch(fixtures::jan2024));
 }
 
 // Builds the record from the texts as the home screen does, and refuses what the record refuses.
 QCoro::Task<bool> buildNote(QString title, QString body, QString url) {
     try {
-        const notes::Note note(u"n1"_qs, title, body, url,
+        const notes::Note note(u"n1"_s, title, body, url,
                                notes::Instant::fromMicrosecondsSinceEpoch(fixtures::jan2024));
         co_return true;
     } catch (const notes::NoteValidationException &) {
@@ -39,7 +41,7 @@ struct EditorOnScreen : uitest::DialogOnScreen<ui::NoteEditor> {
         dialog = std::make_unique<ui::NoteEditor>(
             std::move(note),
             onSave ? std::move(onSave) : [this](QString, QString, QString) { return gate.wait(); });
-        show(u"NoteEditorView"_qs);
+        show(u"NoteEditorView"_s);
     }
 };
 
@@ -49,7 +51,7 @@ class NoteEditorViewTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QTest::failOnWarning(QRegularExpression(u".*"_qs)); }
+    void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
 
     void opensForNewNote();
     void opensForExistingNote();
@@ -78,7 +80,7 @@ void NoteEditorViewTest::opensForNewNote() {
     QTRY_VERIFY(screen.isOpen());
     QVERIFY(screen.item("note-title")->hasActiveFocus());
     const QStringList texts = screen.texts();
-    QVERIFY2(texts.contains(u"새 메모"_qs), qPrintable(texts.join(u'|')));
+    QVERIFY2(texts.contains(u"새 메모"_s), qPrintable(texts.join(u'|')));
     for (const char *counter : {"0/200", "0/20000", "0/2048"})
         QVERIFY2(texts.contains(QString::fromLatin1(counter)), counter);
     for (const char *id : {"note-title", "note-body", "note-url"})
@@ -88,13 +90,13 @@ void NoteEditorViewTest::opensForNewNote() {
 void NoteEditorViewTest::opensForExistingNote() {
     EditorOnScreen screen(noteWithoutLink());
     QTRY_VERIFY(screen.isOpen());
-    QCOMPARE(screen.item("note-title")->property("text").toString(), u"장보기"_qs);
-    QCOMPARE(screen.item("note-body")->property("text").toString(), u"우유\n계란"_qs);
+    QCOMPARE(screen.item("note-title")->property("text").toString(), u"장보기"_s);
+    QCOMPARE(screen.item("note-body")->property("text").toString(), u"우유\n계란"_s);
     QCOMPARE(screen.item("note-url")->property("text").toString(), QString());
     const QStringList texts = screen.texts();
-    QVERIFY(texts.contains(u"메모 수정"_qs));
-    QVERIFY(texts.contains(u"3/200"_qs));
-    QVERIFY(texts.contains(u"5/20000"_qs));
+    QVERIFY(texts.contains(u"메모 수정"_s));
+    QVERIFY(texts.contains(u"3/200"_s));
+    QVERIFY(texts.contains(u"5/20000"_s));
 }
 
 void NoteEditorViewTest::limitsCountCharacters_data() {
@@ -105,17 +107,17 @@ void NoteEditorViewTest::limitsCountCharacters_data() {
     QTest::addColumn<QString>("counter");
     const QString full = QString(200, u'a');
     QTest::newRow("201st character typed into the title is refused")
-        << QByteArray("note-title") << full << u"b"_qs << full << u"200/200"_qs;
+        << QByteArray("note-title") << full << u"b"_s << full << u"200/200"_s;
     QTest::newRow("paste into an empty title keeps the first 200")
-        << QByteArray("note-title") << u"가나다라마"_qs.repeated(50) << QString()
-        << u"가나다라마"_qs.repeated(40) << u"200/200"_qs;
+        << QByteArray("note-title") << u"가나다라마"_s.repeated(50) << QString()
+        << u"가나다라마"_s.repeated(40) << u"200/200"_s;
     QTest::newRow("150 emoji are 150 characters") << QByteArray("note-title") << smile.repeated(150)
-                                                  << QString() << smile.repeated(150) << u"150/200"_qs;
+                                                  << QString() << smile.repeated(150) << u"150/200"_s;
     QTest::newRow("link paste keeps the first 2048") << QByteArray("note-url") << QString(3000, u'x')
-                                                     << QString() << QString(2048, u'x') << u"2048/2048"_qs;
+                                                     << QString() << QString(2048, u'x') << u"2048/2048"_s;
     QTest::newRow("body paste keeps the first 20000 emoji")
         << QByteArray("note-body") << smile.repeated(20010) << QString() << smile.repeated(20000)
-        << u"20000/20000"_qs;
+        << u"20000/20000"_s;
 }
 
 void NoteEditorViewTest::limitsCountCharacters() {
@@ -164,16 +166,15 @@ void NoteEditorViewTest::compositionMayRunPastLimit_data() {
     QTest::addColumn<QString>("expected");
     const QString almost = QString(198, u'a');
     QTest::newRow("two syllables that fit keep their order")
-        << almost << QStringList{u"p:ㅎ"_qs, u"p:하"_qs, u"c:한|ㄱ"_qs, u"p:그"_qs, u"c:글"_qs}
-        << almost + u"한"_qs << almost + u"한글"_qs;
+        << almost << QStringList{u"p:ㅎ"_s, u"p:하"_s, u"c:한|ㄱ"_s, u"p:그"_s, u"c:글"_s} << almost + u"한"_s
+        << almost + u"한글"_s;
     QTest::newRow("composition past the limit is cut when it ends")
-        << almost + u"a"_qs << QStringList{u"p:하"_qs, u"c:한|ㄱ"_qs, u"c:글|ㅁ"_qs, u"c:메"_qs}
-        << almost + u"a한글"_qs << almost + u"a한"_qs;
+        << almost + u"a"_s << QStringList{u"p:하"_s, u"c:한|ㄱ"_s, u"c:글|ㅁ"_s, u"c:메"_s}
+        << almost + u"a한글"_s << almost + u"a한"_s;
     QTest::newRow("commit caused by leaving the field")
-        << almost << QStringList{u"p:하"_qs, u"p:한"_qs, u"blur"_qs, u"c:한"_qs} << almost
-        << almost + u"한"_qs;
+        << almost << QStringList{u"p:하"_s, u"p:한"_s, u"blur"_s, u"c:한"_s} << almost << almost + u"한"_s;
     QTest::newRow("commit on leaving a full field is refused")
-        << QString(200, u'a') << QStringList{u"p:하"_qs, u"blur"_qs, u"c:하"_qs} << QString(200, u'a')
+        << QString(200, u'a') << QStringList{u"p:하"_s, u"blur"_s, u"c:하"_s} << QString(200, u'a')
         << QString(200, u'a');
 }
 
@@ -211,7 +212,7 @@ void NoteEditorViewTest::validationMessagesShowBelowFields() {
     EditorOnScreen screen;
     QTRY_VERIFY(screen.isOpen());
     screen.harness.click(screen.item("note-url"));
-    screen.harness.type(u"ftp://example.com"_qs);
+    screen.harness.type(u"ftp://example.com"_s);
     screen.harness.click(screen.item("save-note"));
     const QStringList texts = screen.texts();
     QVERIFY(texts.contains(screen.dialog->titleError()));
@@ -239,18 +240,18 @@ void NoteEditorViewTest::validationMessagesShowBelowFields() {
 void NoteEditorViewTest::savingDisablesEverything() {
     EditorOnScreen screen;
     QTRY_VERIFY(screen.isOpen());
-    QCOMPARE(screen.item("save-note")->property("text").toString(), u"저장"_qs);
-    screen.harness.type(u"회의 메모"_qs);
+    QCOMPARE(screen.item("save-note")->property("text").toString(), u"저장"_s);
+    screen.harness.type(u"회의 메모"_s);
     screen.harness.click(screen.item("save-note"));
     QTRY_VERIFY(screen.dialog->saving());
     QCOMPARE(screen.gate.calls(), 1);
     for (const char *id : {"note-title", "note-body", "note-url", "save-note"})
         QVERIFY2(!screen.item(id)->isEnabled(), id);
-    QQuickItem *cancel = screen.buttonLabelled(u"취소"_qs);
+    QQuickItem *cancel = screen.buttonLabelled(u"취소"_s);
     QVERIFY(cancel);
     QVERIFY(!cancel->isEnabled());
-    QCOMPARE(screen.item("save-note")->property("text").toString(), u"저장 중..."_qs);
-    QVERIFY(screen.texts().contains(u"저장 중..."_qs));
+    QCOMPARE(screen.item("save-note")->property("text").toString(), u"저장 중..."_s);
+    QVERIFY(screen.texts().contains(u"저장 중..."_s));
 
     screen.harness.click(screen.item("save-note"));
     QCOMPARE(screen.gate.calls(), 1);
@@ -267,7 +268,7 @@ void NoteEditorViewTest::escapeNeverCloses() {
     QVERIFY(screen.isOpen());
     QVERIFY(screen.dialog->isOpen());
 
-    screen.harness.type(u"제목"_qs);
+    screen.harness.type(u"제목"_s);
     screen.harness.click(screen.item("save-note"));
     QTRY_VERIFY(screen.dialog->saving());
     screen.harness.key(Qt::Key_Escape);
@@ -292,7 +293,7 @@ void NoteEditorViewTest::backRequestClosesOnlyWhenIdle() {
         else
             screen.harness.key(Qt::Key_Back);
     };
-    screen.harness.type(u"제목"_qs);
+    screen.harness.type(u"제목"_s);
     screen.harness.click(screen.item("save-note"));
     QTRY_VERIFY(screen.dialog->saving());
     goBack();
@@ -312,11 +313,11 @@ void NoteEditorViewTest::backRequestClosesOnlyWhenIdle() {
 void NoteEditorViewTest::backWorksWhereverTheFocusIs_data() {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<bool>("mouse");
-    QTest::newRow("key, on the dialog itself") << u"dialog"_qs << false;
-    QTest::newRow("key, on the save button") << u"save"_qs << false;
-    QTest::newRow("key, on the cancel button") << u"cancel"_qs << false;
-    QTest::newRow("mouse, over the title") << u"title"_qs << true;
-    QTest::newRow("mouse, over the save button") << u"save"_qs << true;
+    QTest::newRow("key, on the dialog itself") << u"dialog"_s << false;
+    QTest::newRow("key, on the save button") << u"save"_s << false;
+    QTest::newRow("key, on the cancel button") << u"cancel"_s << false;
+    QTest::newRow("mouse, over the title") << u"title"_s << true;
+    QTest::newRow("mouse, over the save button") << u"save"_s << true;
 }
 
 // A back request closes the idle dialog wherever the keyboard focus is and wherever over the dialog
@@ -332,7 +333,7 @@ void NoteEditorViewTest::backWorksWhereverTheFocusIs() {
     else if (focus == u"save")
         target = screen.item("save-note");
     else if (focus == u"cancel")
-        target = screen.buttonLabelled(u"취소"_qs);
+        target = screen.buttonLabelled(u"취소"_s);
     else
         target = screen.view->property("header").value<QQuickItem *>();
     QVERIFY(target);
@@ -360,34 +361,34 @@ void NoteEditorViewTest::saveCommitsPendingComposition() {
     screen.item("save-note")->setProperty("focusPolicy", int(Qt::NoFocus));
     QQuickItem *title = screen.item("note-title");
     QTRY_VERIFY(title->hasActiveFocus());
-    QmlHarness::commit(title, u"한"_qs, u"글"_qs);
-    QCOMPARE(title->property("preeditText").toString(), u"글"_qs);
+    QmlHarness::commit(title, u"한"_s, u"글"_s);
+    QCOMPARE(title->property("preeditText").toString(), u"글"_s);
     screen.harness.click(screen.item("save-note"));
     QTRY_COMPARE(calls.size(), 1);
-    QCOMPARE(calls.first().first(), u"한글"_qs);
+    QCOMPARE(calls.first().first(), u"한글"_s);
     // Exactly once: nothing is left composing that could arrive a second time.
     QCOMPARE(title->property("preeditText").toString(), QString());
-    QCOMPARE(title->property("text").toString(), u"한글"_qs);
+    QCOMPARE(title->property("text").toString(), u"한글"_s);
 }
 
 void NoteEditorViewTest::enterDoesNotSave() {
     EditorOnScreen screen;
     QTRY_VERIFY(screen.isOpen());
-    screen.harness.type(u"제목"_qs);
+    screen.harness.type(u"제목"_s);
     screen.harness.key(Qt::Key_Return);
     screen.harness.key(Qt::Key_Enter);
     screen.harness.click(screen.item("note-url"));
-    screen.harness.type(u"https://example.com"_qs);
+    screen.harness.type(u"https://example.com"_s);
     screen.harness.key(Qt::Key_Return);
     screen.harness.click(screen.item("note-body"));
-    screen.harness.type(u"첫 줄"_qs);
+    screen.harness.type(u"첫 줄"_s);
     screen.harness.key(Qt::Key_Return);
-    screen.harness.type(u"둘째 줄"_qs);
+    screen.harness.type(u"둘째 줄"_s);
     QTest::qWait(50);
     QCOMPARE(screen.gate.calls(), 0);
     QVERIFY(!screen.dialog->saving());
-    QCOMPARE(screen.dialog->title(), u"제목"_qs);
-    QCOMPARE(screen.dialog->body(), u"첫 줄\n둘째 줄"_qs);
+    QCOMPARE(screen.dialog->title(), u"제목"_s);
+    QCOMPARE(screen.dialog->body(), u"첫 줄\n둘째 줄"_s);
 }
 
 // Tab leaves the multi-line body for the link field like any other field, and Backtab comes back,
@@ -398,38 +399,38 @@ void NoteEditorViewTest::tabMovesThroughTheForm() {
     QTRY_VERIFY(screen.item("note-title")->hasActiveFocus());
     screen.harness.key(Qt::Key_Tab);
     QTRY_VERIFY(screen.item("note-body")->hasActiveFocus());
-    screen.harness.type(u"본문"_qs);
+    screen.harness.type(u"본문"_s);
     screen.harness.key(Qt::Key_Tab);
     QTRY_VERIFY(screen.item("note-url")->hasActiveFocus());
     screen.harness.key(Qt::Key_Backtab);
     QTRY_VERIFY(screen.item("note-body")->hasActiveFocus());
     screen.harness.key(Qt::Key_Backtab);
     QTRY_VERIFY(screen.item("note-title")->hasActiveFocus());
-    QCOMPARE(screen.dialog->body(), u"본문"_qs);
+    QCOMPARE(screen.dialog->body(), u"본문"_s);
 }
 
 void NoteEditorViewTest::controlsHaveAccessibleNames() {
     EditorOnScreen screen;
     QTRY_VERIFY(screen.isOpen());
     const QList<QPair<const char *, QString>> expected = {
-        {"note-title", u"제목"_qs},
-        {"note-body", u"내용 (선택)"_qs},
-        {"note-url", u"링크 (선택)"_qs},
-        {"save-note", u"저장"_qs},
+        {"note-title", u"제목"_s},
+        {"note-body", u"내용 (선택)"_s},
+        {"note-url", u"링크 (선택)"_s},
+        {"save-note", u"저장"_s},
     };
     for (const auto &[id, name] : expected) {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(screen.item(id));
         QVERIFY2(accessible, id);
         QCOMPARE(accessible->text(QAccessible::Name), name);
     }
-    QVERIFY(screen.buttonLabelled(u"취소"_qs));
+    QVERIFY(screen.buttonLabelled(u"취소"_s));
 }
 
 void NoteEditorViewTest::linkHintIsAnHttpsExample() {
     EditorOnScreen screen;
     QTRY_VERIFY(screen.isOpen());
     const QString hint = screen.field("note-url")->property("hint").toString();
-    QVERIFY2(hint.startsWith(u"https://"_qs) && notes::isValidNoteUrl(hint), qPrintable(hint));
+    QVERIFY2(hint.startsWith(u"https://"_s) && notes::isValidNoteUrl(hint), qPrintable(hint));
 }
 
 QTEST_MAIN(NoteEditorViewTest)

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 // The preferences installation step: a backend that cannot be made leaves one line on stderr that
 // names it, gives the error's text and warns what follows, and start-up goes on whatever was thrown.
 class TestPreferencesInstallation : public QObject {
@@ -19,8 +21,8 @@ private slots:
 void TestPreferencesInstallation::failureIsOneLineAndStartUpGoesOn_data() {
     QTest::addColumn<int>("thrown");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("a standard exception gives its text") << 0 << u"disk on fire"_qs;
-    QTest::newRow("any other error is caught too") << 1 << u"an error that is not a std::exception"_qs;
+    QTest::newRow("a standard exception gives its text") << 0 << u"disk on fire"_s;
+    QTest::newRow("any other error is caught too") << 1 << u"an error that is not a std::exception"_s;
     QTest::newRow("a backend made without error says nothing") << 2 << QString();
 }
 
@@ -33,15 +35,15 @@ void TestPreferencesInstallation::failureIsOneLineAndStartUpGoesOn() {
         if (thrown == 1) throw 42;
         return nullptr;
     });
-    const QStringList lines = capture.linesContaining(u"TestBackend"_qs);
+    const QStringList lines = capture.linesContaining(u"TestBackend"_s);
     if (reason.isEmpty()) {
         QVERIFY2(lines.isEmpty(), qPrintable(lines.join(u'\n')));
         return;
     }
     QCOMPARE(lines.size(), 1);
-    QVERIFY2(lines[0].contains(u"preferences backend TestBackend could not be installed: "_qs + reason),
+    QVERIFY2(lines[0].contains(u"preferences backend TestBackend could not be installed: "_s + reason),
              qPrintable(lines[0]));
-    QVERIFY2(lines[0].contains(u"may not work as expected until TestBackend is removed from the build"_qs),
+    QVERIFY2(lines[0].contains(u"may not work as expected until TestBackend is removed from the build"_s),
              qPrintable(lines[0]));
 }
 

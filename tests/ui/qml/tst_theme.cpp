@@ -7,6 +7,8 @@
 #include <QQmlComponent>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // The app's text must come from the bundled Noto Sans KR files under the family name "NotoSansKR",
 // whatever fonts the machine has, and the theme's type scale must reach QML with it.
 class ThemeTest : public QObject {
@@ -32,18 +34,18 @@ void ThemeTest::familyResolvesToBundledFont() {
     QFont font(QString::fromUtf16(ui::fontFamily));
     font.setWeight(QFont::Weight(weight));
     const QFontInfo info(font);
-    QCOMPARE(info.family(), u"Noto Sans KR"_qs);
+    QCOMPARE(info.family(), u"Noto Sans KR"_s);
     QCOMPARE(info.weight(), weight);
-    QCOMPARE(QFontInfo(QGuiApplication::font()).family(), u"Noto Sans KR"_qs);
+    QCOMPARE(QFontInfo(QGuiApplication::font()).family(), u"Noto Sans KR"_s);
 }
 
 void ThemeTest::typeScaleReachesQml_data() {
     QTest::addColumn<QString>("style");
     QTest::addColumn<int>("pixelSize");
     QTest::addColumn<int>("weight");
-    QTest::newRow("headline small") << u"headlineSmall"_qs << 24 << int(QFont::Normal);
-    QTest::newRow("body large") << u"bodyLarge"_qs << 16 << int(QFont::Normal);
-    QTest::newRow("label large") << u"labelLarge"_qs << 14 << int(QFont::Medium);
+    QTest::newRow("headline small") << u"headlineSmall"_s << 24 << int(QFont::Normal);
+    QTest::newRow("body large") << u"bodyLarge"_s << 16 << int(QFont::Normal);
+    QTest::newRow("label large") << u"labelLarge"_s << 14 << int(QFont::Medium);
 }
 
 void ThemeTest::typeScaleReachesQml() {
@@ -62,12 +64,12 @@ void ThemeTest::typeScaleReachesQml() {
     const QFont font = text->property("font").value<QFont>();
     QCOMPARE(font.pixelSize(), pixelSize);
     const QFontInfo info(font);
-    QCOMPARE(info.family(), u"Noto Sans KR"_qs);
+    QCOMPARE(info.family(), u"Noto Sans KR"_s);
     QCOMPARE(info.weight(), weight);
 }
 
 void ThemeTest::licenceTextIsBundled() {
-    QFile licence(u":/assets/fonts/OFL.txt"_qs);
+    QFile licence(u":/assets/fonts/OFL.txt"_s);
     QVERIFY(licence.open(QIODevice::ReadOnly));
     QVERIFY(licence.readAll().contains("SIL Open Font License, Version 1.1"));
 }

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QWindow>
 
+using namespace Qt::StringLiterals;
+
 using ui::WindowPlace;
 
 Q_DECLARE_METATYPE(std::optional<QRect>)
@@ -61,28 +63,28 @@ void TestWindowPlace::fit() {
 void TestWindowPlace::keptBetweenStarts() {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QString notesFile = folder.filePath(u"preferences.json"_qs);
+    const QString notesFile = folder.filePath(u"preferences.json"_s);
     {
         QFile notes(notesFile);
         QVERIFY(notes.open(QIODevice::WriteOnly));
         notes.write(R"({"quillmere.schema1":"{}"})");
     }
     const QDateTime notesWritten = QFileInfo(notesFile).lastModified();
-    const WindowPlace place(folder.filePath(u"window.ini"_qs));
+    const WindowPlace place(folder.filePath(u"window.ini"_s));
     const QList<QRect> screens{QRect(0, 0, 1280, 1024)};
     QCOMPARE(place.frameToOpen(screens, QSize(1024, 768)), QRect(128, 128, 1024, 768));
 
     QWindow window;
     window.setGeometry(40, 60, 700, 500);
     place.keep(window);
-    QCOMPARE(WindowPlace(folder.filePath(u"window.ini"_qs)).frameToOpen(screens, QSize(1024, 768)),
+    QCOMPARE(WindowPlace(folder.filePath(u"window.ini"_s)).frameToOpen(screens, QSize(1024, 768)),
              QRect(40, 60, 700, 500));
     QCOMPARE(QFileInfo(notesFile).lastModified(), notesWritten);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
-             (QStringList{u"preferences.json"_qs, u"window.ini"_qs}));
+             (QStringList{u"preferences.json"_s, u"window.ini"_s}));
 
     // A damaged file counts as none.
-    QFile damaged(folder.filePath(u"window.ini"_qs));
+    QFile damaged(folder.filePath(u"window.ini"_s));
     QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
     damaged.write("[window]\nframe=not a rectangle\n");
     damaged.close();
