@@ -63,6 +63,8 @@
 #include <tuple>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using uitest::QmlHarness;
@@ -82,7 +84,7 @@ struct Document {
         return std::string(kind) + (size == Size::Full ? "_2MiB" : "_0.5MiB");
     }
     // What a keystroke types: a letter of the document's own script.
-    [[nodiscard]] QString letter() const { return text == Text::Korean ? u"가"_qs : u"q"_qs; }
+    [[nodiscard]] QString letter() const { return text == Text::Korean ? u"가"_s : u"q"_s; }
     bool operator==(const Document &) const = default;
 };
 
@@ -230,8 +232,8 @@ void report(benchmark::State &state, const Document &document, const std::string
 
 // ---- The dialogs on screen ---------------------------------------------------------------------
 
-const QUrl importBefore(u"qrc:/bench/before/ImportDialogBefore.qml"_qs);
-const QUrl exportBefore(u"qrc:/bench/before/ExportDialogBefore.qml"_qs);
+const QUrl importBefore(u"qrc:/bench/before/ImportDialogBefore.qml"_s);
+const QUrl exportBefore(u"qrc:/bench/before/ExportDialogBefore.qml"_s);
 
 // The view's component: the module's type (after) or the earlier item kept in the bench's
 // resources (before).
@@ -274,13 +276,13 @@ struct ImportScreen {
         : document(document)
         , look(look)
         , dialog([this](notes::NoteList) { return gate.wait(); }) {
-        view = createView(harness, look, u"ImportDialogView"_qs, importBefore,
-                          {{u"dialog"_qs, QVariant::fromValue(&dialog)}});
+        view = createView(harness, look, u"ImportDialogView"_s, importBefore,
+                          {{u"dialog"_s, QVariant::fromValue(&dialog)}});
         if (!view) return;
         QMetaObject::invokeMethod(view, "open");
         if (!QTest::qWaitFor([this] { return view->property("opened").toBool(); }, 5000)) return;
-        field = QmlHarness::findIn(harness.window(), u"import-json"_qs);
-        button = QmlHarness::findIn(harness.window(), u"confirm-import"_qs);
+        field = QmlHarness::findIn(harness.window(), u"import-json"_s);
+        button = QmlHarness::findIn(harness.window(), u"confirm-import"_s);
         if (field) field->forceActiveFocus();
         settle(harness);
     }
@@ -474,11 +476,11 @@ Frames fieldSample(ImportScreen &screen, Action action, std::string &error) {
     case Action::Compose: {
         // In the middle of the text, as a two-set keyboard composes 하: ㅎ, then ㅏ joins it.
         field->setProperty("cursorPosition", screen.length() / 2);
-        QmlHarness::preedit(field, u"ㅎ"_qs);
+        QmlHarness::preedit(field, u"ㅎ"_s);
         settle(harness);
         const Frames ms = msToFrames(
-            window, [&] { QmlHarness::preedit(field, u"하"_qs); },
-            [&] { return field->property("preeditText").toString() == u"하"_qs; });
+            window, [&] { QmlHarness::preedit(field, u"하"_s); },
+            [&] { return field->property("preeditText").toString() == u"하"_s; });
         if (ms.shown < 0) error = "the composition did not reach the field";
         QInputMethodEvent cancel;
         QCoreApplication::sendEvent(field, &cancel);
@@ -531,12 +533,12 @@ Frames openExportSample(QmlHarness &harness, const Document &document, Look look
         harness.window(),
         [&] {
             dialog = std::make_unique<ui::ExportDialog>(text, [&gate](QString) { return gate.wait(); });
-            view = createView(harness, look, u"ExportDialogView"_qs, exportBefore,
-                              {{u"dialog"_qs, QVariant::fromValue(dialog.get())}});
+            view = createView(harness, look, u"ExportDialogView"_s, exportBefore,
+                              {{u"dialog"_s, QVariant::fromValue(dialog.get())}});
             if (view) QMetaObject::invokeMethod(view, "open");
         },
         [&] {
-            if (!field) field = QmlHarness::findIn(harness.window(), u"export-json"_qs);
+            if (!field) field = QmlHarness::findIn(harness.window(), u"export-json"_s);
             return field && field->isVisible() && intOf(field, "length") == text.size();
         });
     if (ms.shown < 0 || !view) error = "the export dialog did not show the document";
@@ -563,7 +565,7 @@ void runRow(benchmark::State &state, const Document &document, Action action, Lo
         exportHarness.emplace();
         // Compiled before the first sample, as the app's views are compiled when it is built.
         QQmlComponent compiled(&exportHarness->engine());
-        loadView(compiled, look, u"ExportDialogView"_qs, exportBefore);
+        loadView(compiled, look, u"ExportDialogView"_s, exportBefore);
         settle(*exportHarness);
     }
     for (auto _ : state) {
@@ -615,7 +617,7 @@ void runLineQueries(benchmark::State &state, const Document &document, Look look
         int end = -1;
         QElapsedTimer timer;
         timer.start();
-        const QString line = text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+        QString line = text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         benchmark::DoNotOptimize(line);
         if (start > offset || end < offset) {
