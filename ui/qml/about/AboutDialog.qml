@@ -26,8 +26,7 @@ M3Dialog {
     readonly property string closeLabel: "Close"
     readonly property string accessibleTitle: "About " + root.applicationName
     // Popups sit outside the window's own items and inherit no mirroring from them.
-    // The linter types Qt.application as QtQml's application object; the app runs with QtQuick's, which has layoutDirection.
-    readonly property bool rightToLeft: root.mirrored || Qt.application.layoutDirection === Qt.RightToLeft // qmllint disable type
+    readonly property bool rightToLeft: root.mirrored || Application.layoutDirection === Qt.RightToLeft
 
     objectName: "about-dialog"
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside

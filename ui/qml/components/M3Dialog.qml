@@ -11,7 +11,7 @@ T.Dialog {
     id: root
 
     // The buttons, left to right.
-    property list<Item> actions
+    property alias actions: actionRow.children
     // What a screen reader calls the dialog.
     property string spokenTitle: root.title
 
@@ -90,19 +90,36 @@ T.Dialog {
         onActivated: root.backRequested()
     }
 
-    header: Text {
-        text: root.title
-        visible: text.length > 0
-        topPadding: 24
-        leftPadding: 24
-        rightPadding: 24
-        font: Theme.headlineSmall.font
-        lineHeight: Theme.headlineSmall.lineHeight
-        lineHeightMode: Text.FixedHeight
-        color: Theme.onSurface
-        elide: Text.ElideRight
-        Accessible.role: Accessible.Heading
-        Accessible.name: text
+    // The title asks for the width of its whole line, measured apart from the text item: the
+    // dialog grows to its implicit width, the popup then sets the header's width, and on Qt 6.8 an
+    // eliding text's own implicit width changes with its width, which would bind the dialog's
+    // width to itself.
+    header: Item {
+        implicitWidth: root.title.length > 0 ? Math.ceil(titleWidth.advanceWidth) + title.leftPadding + title.rightPadding : 0
+        implicitHeight: root.title.length > 0 ? title.implicitHeight : 0
+        visible: root.title.length > 0
+
+        TextMetrics {
+            id: titleWidth
+            font: title.font
+            text: title.text
+        }
+
+        Text {
+            id: title
+            width: parent.width
+            text: root.title
+            topPadding: 24
+            leftPadding: 24
+            rightPadding: 24
+            font: Theme.headlineSmall.font
+            lineHeight: Theme.headlineSmall.lineHeight
+            lineHeightMode: Text.FixedHeight
+            color: Theme.onSurface
+            elide: Text.ElideRight
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
     }
 
     footer: Item {
@@ -113,8 +130,6 @@ T.Dialog {
             anchors.right: parent.right
             anchors.rightMargin: 24
             spacing: 8
-            // The list of items becomes the row's children: QML converts the list, the linter of Qt 6.4 does not.
-            children: root.actions // qmllint disable type
         }
     }
 

@@ -19,9 +19,10 @@ FocusScope {
     property string errorText
     property int minimumLines: 3
     property int maximumLines: 6
-    // Qt's TextEdit or the long-text view: they share the members read here but no type, so the
-    // linter is told where they are read (qmllint disable type).
-    required property Item input
+    // Qt's TextEdit or the long-text view (DocumentView). They share the members used here (text,
+    // length, preeditText, font, inputMethodComposing, remove) but no type that has them, so the
+    // field holds the item untyped, and its members are looked up when used.
+    required property var input
     property real textHeight
     property real lineSpacing
     readonly property alias area: area
@@ -37,7 +38,7 @@ FocusScope {
     implicitHeight: frame.height + support.implicitHeight
 
     onTextChanged: {
-        if (root.input.text !== root.text) // qmllint disable type
+        if (root.input.text !== root.text)
             root.input.text = root.text;
     }
     // The limiter counts the text given at the start too, whatever order the parts complete in.
@@ -59,7 +60,7 @@ FocusScope {
         FieldOutline {
             anchors.fill: parent
             label: root.label
-            floating: root.input.activeFocus || root.input.length > 0 || root.input.preeditText.length > 0 // qmllint disable type
+            floating: root.input.activeFocus || root.input.length > 0 || root.input.preeditText.length > 0
             focused: root.input.activeFocus
             hovered: hover.hovered
             error: root.errorText.length > 0
@@ -78,10 +79,10 @@ FocusScope {
             x: area.x
             y: area.y
             width: area.width
-            visible: root.input.length === 0 && root.input.preeditText.length === 0 // qmllint disable type
+            visible: root.input.length === 0 && root.input.preeditText.length === 0
                      && (root.input.activeFocus || root.label.length === 0)
             text: root.hint
-            font: root.input.font // qmllint disable type
+            font: root.input.font
             wrapMode: Text.Wrap
             color: Theme.onSurfaceVariant
         }
@@ -98,7 +99,7 @@ FocusScope {
     GraphemeLimiter {
         id: limiter
         limit: root.limit
-        composing: root.input.inputMethodComposing // qmllint disable type
+        composing: root.input.inputMethodComposing
         onCutRequested: (start, end) => root.input.remove(start, end)
     }
 
@@ -107,7 +108,7 @@ FocusScope {
     Connections {
         target: root.input
         function onTextChanged() {
-            limiter.text = root.input.text; // qmllint disable type
+            limiter.text = root.input.text;
             if (root.input.text === limiter.text && root.input.text !== root.text)
                 root.edited(root.input.text);
         }

@@ -27,11 +27,9 @@ Rectangle {
 
     Timer {
         id: blink
-        // The linter of Qt 6.4 types Qt.styleHints as a plain QObject.
-        interval: Qt.styleHints.cursorFlashTime > 0 ? Qt.styleHints.cursorFlashTime / 2 : 530 // qmllint disable type
+        interval: Application.styleHints.cursorFlashTime > 0 ? Application.styleHints.cursorFlashTime / 2 : 530
         repeat: true
-        // The linter of Qt 6.4 types Qt.styleHints as a plain QObject.
-        running: root.view.cursorVisible && Qt.styleHints.cursorFlashTime > 0 // qmllint disable type
+        running: root.view.cursorVisible && Application.styleHints.cursorFlashTime > 0
         onTriggered: root.lit = !root.lit
         onRunningChanged: root.lit = true
     }

@@ -10,9 +10,10 @@ import Quillmere
 Item {
     id: root
 
-    // A TextInput, a TextEdit or the long-text view: they share the members used here but no type,
-    // so the linter is told where they are used (qmllint disable type).
-    required property Item target
+    // A TextInput, a TextEdit or the long-text view (DocumentView). They share the members used
+    // here (readOnly, selectedText, canPaste, length, cut, copy, paste, selectAll) but no type that
+    // has them, so the menu holds the item untyped, and its members are looked up when used.
+    required property var target
 
     readonly property string cutLabel: "Cut"
     readonly property string copyLabel: "Copy"
@@ -29,7 +30,7 @@ Item {
     // Opens the menu at (x, y) in the target's coordinates. The text keeps its selection while the
     // menu has the keyboard focus: text items keep it through a focus change to a popup.
     function openAt(x: real, y: real) {
-        root.editable = !root.target.readOnly; // qmllint disable type
+        root.editable = !root.target.readOnly;
         root.target.forceActiveFocus(Qt.MouseFocusReason);
         if (!root.menu) root.menu = menuComponent.createObject(root) as M3Menu;
         root.menu.popup(root.target, x, y);
@@ -58,27 +59,27 @@ Item {
                 objectName: "text-cut"
                 text: root.cutLabel
                 visible: root.editable
-                enabled: root.editable && root.target.selectedText.length > 0 // qmllint disable type
-                onTriggered: root.target.cut() // qmllint disable type
+                enabled: root.editable && root.target.selectedText.length > 0
+                onTriggered: root.target.cut()
             }
             M3MenuItem {
                 objectName: "text-copy"
                 text: root.copyLabel
-                enabled: root.target.selectedText.length > 0 // qmllint disable type
-                onTriggered: root.target.copy() // qmllint disable type
+                enabled: root.target.selectedText.length > 0
+                onTriggered: root.target.copy()
             }
             M3MenuItem {
                 objectName: "text-paste"
                 text: root.pasteLabel
                 visible: root.editable
-                enabled: root.editable && root.target.canPaste // qmllint disable type
-                onTriggered: root.target.paste() // qmllint disable type
+                enabled: root.editable && root.target.canPaste
+                onTriggered: root.target.paste()
             }
             M3MenuItem {
                 objectName: "text-select-all"
                 text: root.selectAllLabel
-                enabled: root.target.length > 0 // qmllint disable type
-                onTriggered: root.target.selectAll() // qmllint disable type
+                enabled: root.target.length > 0
+                onTriggered: root.target.selectAll()
             }
         }
     }

@@ -50,9 +50,14 @@ ControllerDialog {
     Connections {
         target: root.dialog
         function onSavingChanged() {
-            // The linter of Qt 6.4 cannot tell that Qt.callLater is a method.
-            if (!root.dialog.saving) Qt.callLater(root.reportError); // qmllint disable type
+            if (!root.dialog.saving) reportOnceSettled.restart();
         }
+    }
+    // At once, but after every change that ended the import has been applied.
+    Timer {
+        id: reportOnceSettled
+        interval: 0
+        onTriggered: root.reportError()
     }
 
     Flickable {

@@ -55,9 +55,15 @@ ControllerDialog {
     Connections {
         target: root.dialog
         function onErrorChanged() {
-            // The linter of Qt 6.4 cannot tell that Qt.callLater is a method.
-            Qt.callLater(root.reportFailure); // qmllint disable type
+            reportOnceSettled.restart();
         }
+    }
+    // At once, but after every change that ended the save has been applied (the error is set
+    // before the dialog stops saving).
+    Timer {
+        id: reportOnceSettled
+        interval: 0
+        onTriggered: root.reportFailure()
     }
 
     Flickable {

@@ -32,12 +32,18 @@ Item {
     Connections {
         target: root.state
         function onLoadingChanged() {
-            // The linter of Qt 6.4 cannot tell that Qt.callLater is a method.
-            if (!root.state.loading) Qt.callLater(root.focusStart); // qmllint disable type
+            if (!root.state.loading) focusOnceShown.restart();
         }
         function onQueryChanged() {
             resultsPause.restart();
         }
+    }
+
+    // Once the loaded screen has been laid out: at once, but after the change that ended the load.
+    Timer {
+        id: focusOnceShown
+        interval: 0
+        onTriggered: root.focusStart()
     }
 
     // The list changes silently as the search is typed; once typing pauses, the result is said.
