@@ -4,6 +4,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+// Qt's private interfaces, checked against Qt 6.4.2 (Debian 12) and 6.8.2 (Debian 13): the .deb
+// depends on exactly the Qt it was built against (packaging/CMakeLists.txt).
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qaccessiblequickview_p.h>
 #include <QtQuick/private/qquickitem_p.h>
@@ -28,10 +30,43 @@ bool holdsTheUser(const QQuickPopup *popup) {
     return popup && popup->isVisible() && (popup->isModal() || qobject_cast<const QQuickMenu *>(popup));
 }
 
-class AccessibleItem : public QAccessibleQuickItem {
+// A heading's level, from its `headingLevel` property. Qt 6.8 brought object attributes to the
+// accessible interfaces; Qt 6.4 has no way to tell a level, and there headings have none.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+class LevelledItem : public QAccessibleQuickItem, public QAccessibleAttributesInterface {
+public:
+    explicit LevelledItem(QQuickItem *item)
+        : QAccessibleQuickItem(item) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::AttributesInterface && headingLevel() > 0)
+            return static_cast<QAccessibleAttributesInterface *>(this);
+        return QAccessibleQuickItem::interface_cast(type);
+    }
+
+    QList<QAccessible::Attribute> attributeKeys() const override {
+        if (headingLevel() > 0) return {QAccessible::Attribute::Level};
+        return {};
+    }
+
+    QVariant attributeValue(QAccessible::Attribute key) const override {
+        if (key == QAccessible::Attribute::Level && headingLevel() > 0) return headingLevel();
+        return {};
+    }
+
+private:
+    [[nodiscard]] int headingLevel() const {
+        return role() == QAccessible::Heading ? item()->property("headingLevel").toInt() : 0;
+    }
+};
+#else
+using LevelledItem = QAccessibleQuickItem;
+#endif
+
+class AccessibleItem : public LevelledItem {
 public:
     explicit AccessibleItem(QQuickItem *item)
-        : QAccessibleQuickItem(item) {}
+        : LevelledItem(item) {}
 
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleQuickItem::state();
@@ -94,6 +129,16 @@ private:
 
     [[nodiscard]] QString labelText() const { return item()->property("text").toString(); }
 
+    // The child or an item between it and the list is one that the view released. Qt 6.4 lists the
+    // released delegate itself; from Qt 6.8 on a culled item is not accessible, so the list's
+    // children are the accessible items inside it (a card's delete button) instead.
+    [[nodiscard]] bool releasedByTheView(const QQuickItem *child) const {
+        for (const QQuickItem *i = child; i && i != item(); i = i->parentItem()) {
+            if (QQuickItemPrivate::get(i)->culled) return true;
+        }
+        return false;
+    }
+
     [[nodiscard]] QList<QAccessibleInterface *> shownOrder() const {
         QList<QAccessibleInterface *> children;
         const int count = QAccessibleQuickItem::childCount();
@@ -102,7 +147,7 @@ private:
             // A view keeps items it released, hidden from drawing but still its children, and
             // holding whatever they showed last.
             auto *childItem = c ? qobject_cast<QQuickItem *>(c->object()) : nullptr;
-            if (childItem && QQuickItemPrivate::get(childItem)->culled) continue;
+            if (childItem && releasedByTheView(childItem)) continue;
             if (c) children.append(c);
         }
         std::stable_sort(children.begin(), children.end(),

@@ -10,7 +10,8 @@ namespace ui {
 // - a menu item can be activated, a read-only text is not also editable;
 // - a list's children come in the order they are shown, not in the order its pooled items were
 //   made or reused;
-// - a label's words are in its text interface, not only in its name.
+// - a label's words are in its text interface, not only in its name;
+// - a heading tells its level (from Qt 6.8 on, where the interfaces have attributes).
 // Idempotent; call it before the first window is shown.
 void installAccessibleItems();
 

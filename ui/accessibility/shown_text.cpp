@@ -1,6 +1,8 @@
 #include "shown_text.h"
 
 #include <QTextLayout>
+// Qt's private text item, checked against Qt 6.4.2 (Debian 12) and 6.8.2 (Debian 13): the .deb
+// depends on exactly the Qt it was built against (packaging/CMakeLists.txt).
 #include <QtQuick/private/qquicktext_p.h>
 #include <QtQuick/private/qquicktext_p_p.h>
 
