@@ -3,6 +3,7 @@
 #include "notes/notes.h"
 #include "qml_harness.h"
 #include "recording_clipboard.h"
+#include "spoken_news.h"
 #include "storage/preferences.h"
 #include "storage/preferences_note_store.h"
 #include "task_runner.h"
@@ -27,6 +28,8 @@
 #include <memory>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 using namespace notes;
 using fixtures::makeNote;
 using testsupport::FakeNoteStore;
@@ -34,9 +37,9 @@ using testsupport::FakeNoteStore;
 namespace {
 
 NoteList threeNotes() {
-    return {makeNote(u"a"_qs, u"장보기"_qs, 10, u"우유\n빵\n달걀\n치즈\n사과"_qs),
-            makeNote(u"b"_qs, u"회의 메모"_qs, 30, {}, u"https://example.com/meeting"_qs),
-            makeNote(u"c"_qs, QString(), 20, u"   "_qs, u"https://example.com/c"_qs)};
+    return {makeNote(u"a"_s, u"장보기"_s, 10, u"우유\n빵\n달걀\n치즈\n사과"_s),
+            makeNote(u"b"_s, u"회의 메모"_s, 30, {}, u"https://example.com/meeting"_s),
+            makeNote(u"c"_s, QString(), 20, u"   "_s, u"https://example.com/c"_s)};
 }
 
 // The whole app, as the program starts it, over a fake store and clipboard.
@@ -76,7 +79,7 @@ struct App {
     }
     // The message the snack bar shows now, if any.
     [[nodiscard]] QString snackBar() const {
-        const QQuickItem *text = find(u"snack-bar"_qs);
+        const QQuickItem *text = find(u"snack-bar"_s);
         return text && text->isVisible() && text->opacity() > 0 ? text->property("text").toString()
                                                                 : QString();
     }
@@ -131,7 +134,7 @@ bool recordFirstFrame(QQuickWindow *window, std::function<void()> record) {
 NoteList numberedNotes(int count) {
     NoteList list;
     for (int i = 0; i < count; ++i)
-        list.append(makeNote(u"n%1"_qs.arg(i), u"메모 %1"_qs.arg(i), 1000 - i));
+        list.append(makeNote(u"n%1"_s.arg(i), u"메모 %1"_s.arg(i), 1000 - i));
     return list;
 }
 
@@ -141,7 +144,7 @@ class TestHomeView : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QTest::failOnWarning(QRegularExpression(u".*"_qs)); }
+    void init() { QTest::failOnWarning(QRegularExpression(u".*"_s)); }
     void firstStartEmpty();
     void windowOpensOnWhatWasRead_data();
     void windowOpensOnWhatWasRead();
@@ -177,17 +180,17 @@ private slots:
 void TestHomeView::firstStartEmpty() {
     App a(std::nullopt, true);
     QVERIFY(a.exposed);
-    QCOMPARE(a.window->title(), u"Quillmere"_qs);
-    QVERIFY(a.shown(u"loading"_qs));
-    QVERIFY(!a.find(u"new-note"_qs));
+    QCOMPARE(a.window->title(), u"Quillmere"_s);
+    QVERIFY(a.shown(u"loading"_s));
+    QVERIFY(!a.find(u"new-note"_s));
     a.store->releaseLoads();
     QVERIFY(a.ready());
-    QTRY_VERIFY(a.shown(u"main-view"_qs));
-    QVERIFY(!a.shown(u"loading"_qs));
-    QCOMPARE(a.text(u"note-count"_qs), u"메모 0개 / 전체 0개"_qs);
-    QVERIFY(a.shown(u"empty-text"_qs));
-    QCOMPARE(a.text(u"empty-text"_qs), u"아직 메모가 없습니다.\n새 메모로 첫 기록을 남겨보십시오."_qs);
-    QTRY_VERIFY(a.shown(u"new-note"_qs));
+    QTRY_VERIFY(a.shown(u"main-view"_s));
+    QVERIFY(!a.shown(u"loading"_s));
+    QCOMPARE(a.text(u"note-count"_s), u"메모 0개 / 전체 0개"_s);
+    QVERIFY(a.shown(u"empty-text"_s));
+    QCOMPARE(a.text(u"empty-text"_s), u"아직 메모가 없습니다.\n새 메모로 첫 기록을 남겨보십시오."_s);
+    QTRY_VERIFY(a.shown(u"new-note"_s));
     QCOMPARE(a.snackBar(), QString());
 }
 
@@ -198,9 +201,9 @@ void TestHomeView::windowOpensOnWhatWasRead_data() {
     QTest::addColumn<QString>("document");
     QTest::addColumn<QString>("view");
     QTest::addColumn<QString>("item");
-    QTest::newRow("notes") << true << exportNotesJson(threeNotes()) << u"main-view"_qs << u"note-a"_qs;
-    QTest::newRow("nothing stored") << false << QString() << u"main-view"_qs << u"empty-text"_qs;
-    QTest::newRow("damaged") << true << u"{\"schemaVersion\":1"_qs << u"load-error"_qs << u"retry-load"_qs;
+    QTest::newRow("notes") << true << exportNotesJson(threeNotes()) << u"main-view"_s << u"note-a"_s;
+    QTest::newRow("nothing stored") << false << QString() << u"main-view"_s << u"empty-text"_s;
+    QTest::newRow("damaged") << true << u"{\"schemaVersion\":1"_s << u"load-error"_s << u"retry-load"_s;
 }
 
 void TestHomeView::windowOpensOnWhatWasRead() {
@@ -220,7 +223,7 @@ void TestHomeView::windowOpensOnWhatWasRead() {
     bool loadingAtOpening = true;
     QVERIFY(recordFirstFrame(window, [&] {
         loadingAtOpening = app->home()->state()->loading();
-        for (const QString &name : {u"loading"_qs, u"main-view"_qs, u"load-error"_qs, item}) {
+        for (const QString &name : {u"loading"_s, u"main-view"_s, u"load-error"_s, item}) {
             const QQuickItem *found = uitest::QmlHarness::findIn(window, name);
             if (found && found->isVisible()) shownAtOpening.append(name);
         }
@@ -238,7 +241,7 @@ void TestHomeView::cardsOutOfViewFollowTheFirstFrame() {
         ui::NotesApp::start(store, std::make_shared<testsupport::RecordingClipboard>());
     QQuickWindow *window = app->window();
     QVERIFY(window);
-    const QQuickItem *list = uitest::QmlHarness::findIn(window, u"note-list"_qs);
+    const QQuickItem *list = uitest::QmlHarness::findIn(window, u"note-list"_s);
     QVERIFY(list);
     // The cards made, in view and wholly below it.
     const auto cards = [list] {
@@ -246,7 +249,7 @@ void TestHomeView::cardsOutOfViewFollowTheFirstFrame() {
         const auto *content = list->property("contentItem").value<QQuickItem *>();
         const qreal end = list->property("contentY").toReal() + list->height();
         for (const QQuickItem *card : content->childItems()) {
-            if (!card->isVisible() || !card->objectName().startsWith(u"note-"_qs)) continue;
+            if (!card->isVisible() || !card->objectName().startsWith(u"note-"_s)) continue;
             ++(card->y() >= end ? made.second : made.first);
         }
         return made;
@@ -263,8 +266,8 @@ void TestHomeView::cardsOutOfViewFollowTheFirstFrame() {
 void TestHomeView::textsAreMeasuredUnhinted() {
     App a(exportNotesJson(threeNotes()));
     QVERIFY(a.ready());
-    a.click(u"note-b"_qs);
-    QTRY_VERIFY(a.shown(u"note-title"_qs));
+    a.click(u"note-b"_s);
+    QTRY_VERIFY(a.shown(u"note-title"_s));
     QStringList hinted;
     int texts = 0;
     std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
@@ -279,164 +282,164 @@ void TestHomeView::textsAreMeasuredUnhinted() {
     };
     visit(a.window->contentItem());
     QVERIFY(texts > 20);
-    QVERIFY2(hinted.isEmpty(), qPrintable(hinted.join(u", "_qs)));
+    QVERIFY2(hinted.isEmpty(), qPrintable(hinted.join(u", "_s)));
 }
 
 void TestHomeView::damagedDocumentThenRetry() {
-    const QString damaged = u"{\"schemaVersion\":1,\"notes\":[{\"id\":1}]}"_qs;
+    const QString damaged = u"{\"schemaVersion\":1,\"notes\":[{\"id\":1}]}"_s;
     App a(damaged);
     QVERIFY(a.ready());
-    QTRY_VERIFY(a.shown(u"load-error"_qs));
-    QVERIFY(!a.shown(u"main-view"_qs));
-    QVERIFY(!a.find(u"new-note"_qs));
+    QTRY_VERIFY(a.shown(u"load-error"_s));
+    QVERIFY(!a.shown(u"main-view"_s));
+    QVERIFY(!a.find(u"new-note"_s));
     // Ctrl+N does nothing while the document is unreadable.
     QTest::keyClick(a.window, Qt::Key_N, Qt::ControlModifier);
     QTest::qWait(50);
-    QVERIFY(!a.find(u"note-title"_qs));
+    QVERIFY(!a.find(u"note-title"_s));
     QCOMPARE(a.store->document(), std::optional<QString>(damaged));
 
     a.store->setDocument(exportNotesJson(threeNotes()));
-    a.click(u"retry-load"_qs);
+    a.click(u"retry-load"_s);
     QVERIFY(a.ready());
-    QTRY_VERIFY(a.shown(u"main-view"_qs));
-    QTRY_VERIFY(a.find(u"note-b"_qs));
-    QCOMPARE(a.text(u"note-count"_qs), u"메모 3개 / 전체 3개"_qs);
+    QTRY_VERIFY(a.shown(u"main-view"_s));
+    QTRY_VERIFY(a.find(u"note-b"_s));
+    QCOMPARE(a.text(u"note-count"_s), u"메모 3개 / 전체 3개"_s);
 }
 
 void TestHomeView::createNote() {
     App a;
     QVERIFY(a.ready());
-    a.click(u"new-note"_qs);
-    QTRY_VERIFY(a.find(u"note-title"_qs) && a.find(u"note-title"_qs)->hasActiveFocus());
-    a.type(u"첫 메모"_qs);
-    a.click(u"save-note"_qs);
+    a.click(u"new-note"_s);
+    QTRY_VERIFY(a.find(u"note-title"_s) && a.find(u"note-title"_s)->hasActiveFocus());
+    a.type(u"첫 메모"_s);
+    a.click(u"save-note"_s);
     QVERIFY(a.ready());
     QTRY_COMPARE(a.state()->totalCount(), 1);
-    QTRY_COMPARE(a.snackBar(), u"메모를 저장했습니다."_qs);
+    QTRY_COMPARE(a.snackBar(), u"메모를 저장했습니다."_s);
     const QString id = a.state()->notes().first().id();
-    QTRY_VERIFY(a.find(u"note-"_qs + id));
-    QTRY_VERIFY(!a.find(u"note-title"_qs));
-    QCOMPARE(parseNotesJson(*a.store->document()).first().title(), u"첫 메모"_qs);
+    QTRY_VERIFY(a.find(u"note-"_s + id));
+    QTRY_VERIFY(!a.find(u"note-title"_s));
+    QCOMPARE(parseNotesJson(*a.store->document()).first().title(), u"첫 메모"_s);
 }
 
 void TestHomeView::editAndDeleteByKeyboard() {
     App a(exportNotesJson(threeNotes()));
     QVERIFY(a.ready());
-    QTRY_VERIFY(a.find(u"note-b"_qs));
+    QTRY_VERIFY(a.find(u"note-b"_s));
     // Ctrl+F, then Down to the first card (the newest), Enter opens it.
     QTest::keyClick(a.window, Qt::Key_F, Qt::ControlModifier);
-    QTRY_VERIFY(a.find(u"search-notes"_qs)->hasActiveFocus());
+    QTRY_VERIFY(a.find(u"search-notes"_s)->hasActiveFocus());
     QTest::keyClick(a.window, Qt::Key_Down);
-    QTRY_VERIFY(a.find(u"note-b"_qs)->hasActiveFocus());
+    QTRY_VERIFY(a.find(u"note-b"_s)->hasActiveFocus());
     QTest::keyClick(a.window, Qt::Key_Down);
-    QTRY_VERIFY(a.find(u"note-c"_qs)->hasActiveFocus());
+    QTRY_VERIFY(a.find(u"note-c"_s)->hasActiveFocus());
     // The card reached with the arrow keys shows its focus ring.
-    QVERIFY(a.find(u"note-c"_qs)->property("visualFocus").toBool());
+    QVERIFY(a.find(u"note-c"_s)->property("visualFocus").toBool());
     QTest::keyClick(a.window, Qt::Key_Up);
-    QTRY_VERIFY(a.find(u"note-b"_qs)->hasActiveFocus());
+    QTRY_VERIFY(a.find(u"note-b"_s)->hasActiveFocus());
     QTest::keyClick(a.window, Qt::Key_Return);
-    QTRY_VERIFY(a.find(u"note-title"_qs));
-    QTRY_COMPARE(a.text(u"note-title"_qs), u"회의 메모"_qs);
+    QTRY_VERIFY(a.find(u"note-title"_s));
+    QTRY_COMPARE(a.text(u"note-title"_s), u"회의 메모"_s);
     QTest::keyClick(a.window, Qt::Key_Back);
-    QTRY_VERIFY(!a.find(u"note-title"_qs));
+    QTRY_VERIFY(!a.find(u"note-title"_s));
     // Delete on the focused card asks; Escape closes the question without deleting.
-    a.find(u"note-b"_qs)->forceActiveFocus(Qt::TabFocusReason);
+    a.find(u"note-b"_s)->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(a.window, Qt::Key_Delete);
-    QTRY_VERIFY(a.shown(u"confirm-delete"_qs));
+    QTRY_VERIFY(a.shown(u"confirm-delete"_s));
     QTest::keyClick(a.window, Qt::Key_Escape);
-    QTRY_VERIFY(!a.find(u"confirm-delete"_qs));
+    QTRY_VERIFY(!a.find(u"confirm-delete"_s));
     QCOMPARE(a.state()->totalCount(), 3);
     QCOMPARE(a.store->saves(), 0);
     // Ctrl+N opens a new note.
     QTest::keyClick(a.window, Qt::Key_N, Qt::ControlModifier);
-    QTRY_VERIFY(a.find(u"note-title"_qs));
-    QCOMPARE(a.text(u"note-title"_qs), QString());
+    QTRY_VERIFY(a.find(u"note-title"_s));
+    QCOMPARE(a.text(u"note-title"_s), QString());
 }
 
 void TestHomeView::deleteAsksAndOutsideClickKeeps() {
     App a(exportNotesJson(threeNotes()));
     QVERIFY(a.ready());
-    a.click(u"delete-b"_qs);
-    QTRY_VERIFY(a.shown(u"confirm-delete"_qs));
+    a.click(u"delete-b"_s);
+    QTRY_VERIFY(a.shown(u"confirm-delete"_s));
     // A click outside the dialog closes it with no answer.
     QTest::mouseClick(a.window, Qt::LeftButton, Qt::NoModifier, QPoint(5, a.window->height() - 5));
-    QTRY_VERIFY(!a.find(u"confirm-delete"_qs));
+    QTRY_VERIFY(!a.find(u"confirm-delete"_s));
     QCOMPARE(a.state()->totalCount(), 3);
-    QVERIFY(a.find(u"note-b"_qs));
+    QVERIFY(a.find(u"note-b"_s));
 
-    a.click(u"delete-b"_qs);
-    QTRY_VERIFY(a.shown(u"confirm-delete"_qs));
-    a.click(u"confirm-delete"_qs);
+    a.click(u"delete-b"_s);
+    QTRY_VERIFY(a.shown(u"confirm-delete"_s));
+    a.click(u"confirm-delete"_s);
     QVERIFY(a.ready());
     QTRY_COMPARE(a.state()->totalCount(), 2);
-    QTRY_VERIFY(!a.find(u"note-b"_qs));
-    QTRY_COMPARE(a.snackBar(), u"메모를 삭제했습니다."_qs);
+    QTRY_VERIFY(!a.find(u"note-b"_s));
+    QTRY_COMPARE(a.snackBar(), u"메모를 삭제했습니다."_s);
 }
 
 void TestHomeView::savingStateDisablesControls() {
     App a(exportNotesJson(threeNotes()));
     QVERIFY(a.ready());
     a.store->holdSaves();
-    a.click(u"delete-a"_qs);
-    QTRY_VERIFY(a.shown(u"confirm-delete"_qs));
-    a.click(u"confirm-delete"_qs);
+    a.click(u"delete-a"_s);
+    QTRY_VERIFY(a.shown(u"confirm-delete"_s));
+    a.click(u"confirm-delete"_s);
     QTRY_VERIFY(a.state()->saving());
-    QTRY_VERIFY(!a.find(u"confirm-delete"_qs));
-    QTRY_COMPARE(a.find(u"saving-progress"_qs)->opacity(), 1.0);
-    QTRY_VERIFY(!a.find(u"new-note"_qs));
-    QVERIFY(!a.find(u"search-notes"_qs)->isEnabled());
-    QVERIFY(!a.find(u"note-b"_qs)->isEnabled());
-    QVERIFY(!a.find(u"delete-b"_qs)->isEnabled());
-    a.click(u"app-menu"_qs);
-    QTRY_VERIFY(a.shown(u"menu-about"_qs));
-    QVERIFY(!a.find(u"menu-import"_qs)->isEnabled());
-    QVERIFY(!a.find(u"menu-export"_qs)->isEnabled());
-    QVERIFY(a.find(u"menu-about"_qs)->isEnabled());
+    QTRY_VERIFY(!a.find(u"confirm-delete"_s));
+    QTRY_COMPARE(a.find(u"saving-progress"_s)->opacity(), 1.0);
+    QTRY_VERIFY(!a.find(u"new-note"_s));
+    QVERIFY(!a.find(u"search-notes"_s)->isEnabled());
+    QVERIFY(!a.find(u"note-b"_s)->isEnabled());
+    QVERIFY(!a.find(u"delete-b"_s)->isEnabled());
+    a.click(u"app-menu"_s);
+    QTRY_VERIFY(a.shown(u"menu-about"_s));
+    QVERIFY(!a.find(u"menu-import"_s)->isEnabled());
+    QVERIFY(!a.find(u"menu-export"_s)->isEnabled());
+    QVERIFY(a.find(u"menu-about"_s)->isEnabled());
     QTest::keyClick(a.window, Qt::Key_Escape);
     a.store->releaseSaves();
     QVERIFY(a.ready());
-    QTRY_VERIFY(a.shown(u"new-note"_qs));
-    QVERIFY(a.find(u"search-notes"_qs)->isEnabled());
-    QCOMPARE(a.find(u"saving-progress"_qs)->opacity(), 0.0);
+    QTRY_VERIFY(a.shown(u"new-note"_s));
+    QVERIFY(a.find(u"search-notes"_s)->isEnabled());
+    QCOMPARE(a.find(u"saving-progress"_s)->opacity(), 0.0);
 }
 
 void TestHomeView::exportCopiesShownText() {
     App a(exportNotesJson(threeNotes()));
     QVERIFY(a.ready());
-    a.click(u"app-menu"_qs);
-    a.click(u"menu-export"_qs);
-    QTRY_VERIFY(a.shown(u"export-json"_qs));
-    const QString shown = a.text(u"export-json"_qs);
+    a.click(u"app-menu"_s);
+    a.click(u"menu-export"_s);
+    QTRY_VERIFY(a.shown(u"export-json"_s));
+    const QString shown = a.text(u"export-json"_s);
     QCOMPARE(shown, exportNotesJson(threeNotes()));
-    a.click(u"copy-export"_qs);
-    QTRY_COMPARE(a.snackBar(), u"JSON을 복사했습니다."_qs);
+    a.click(u"copy-export"_s);
+    QTRY_COMPARE(a.snackBar(), u"JSON을 복사했습니다."_s);
     QCOMPARE(a.clipboard->text, shown);
-    QVERIFY(a.shown(u"export-json"_qs));
+    QVERIFY(a.shown(u"export-json"_s));
 
     a.clipboard->works = false;
-    a.click(u"copy-export"_qs);
-    QTRY_COMPARE(a.snackBar(), u"복사하지 못했습니다. JSON 텍스트를 선택하여 복사하십시오."_qs);
-    QVERIFY(a.shown(u"export-json"_qs));
+    a.click(u"copy-export"_s);
+    QTRY_COMPARE(a.snackBar(), u"복사하지 못했습니다. JSON 텍스트를 선택하여 복사하십시오."_s);
+    QVERIFY(a.shown(u"export-json"_s));
     QTest::keyClick(a.window, Qt::Key_Escape);
-    QTRY_VERIFY(!a.find(u"export-json"_qs));
+    QTRY_VERIFY(!a.find(u"export-json"_s));
 }
 
 void TestHomeView::secondMessageReplacesFirst() {
     App a(exportNotesJson(threeNotes()));
     QVERIFY(a.ready());
-    emit a.state()->message(u"첫째"_qs);
-    QTRY_COMPARE(a.snackBar(), u"첫째"_qs);
-    emit a.state()->message(u"둘째"_qs);
-    QTRY_COMPARE(a.snackBar(), u"둘째"_qs);
+    emit a.state()->message(u"첫째"_s);
+    QTRY_COMPARE(a.snackBar(), u"첫째"_s);
+    emit a.state()->message(u"둘째"_s);
+    QTRY_COMPARE(a.snackBar(), u"둘째"_s);
     // One host, one message: the first is gone, not queued behind the second.
     QTest::qWait(200);
-    QCOMPARE(a.snackBar(), u"둘째"_qs);
+    QCOMPARE(a.snackBar(), u"둘째"_s);
 }
 
 void TestHomeView::cardsShowTheirNotes() {
     App a(exportNotesJson(threeNotes()));
     QVERIFY(a.ready());
-    QTRY_VERIFY(a.find(u"note-c"_qs));
+    QTRY_VERIFY(a.find(u"note-c"_s));
     const auto texts = [&](const QString &card) {
         QStringList out;
         for (const QQuickItem *item : a.find(card)->findChildren<QQuickItem *>()) {
@@ -448,31 +451,31 @@ void TestHomeView::cardsShowTheirNotes() {
         }
         return out;
     };
-    QVERIFY(texts(u"note-c"_qs).contains(u"제목 없는 메모"_qs));
-    QVERIFY(texts(u"note-c"_qs).contains(u"   "_qs));
-    QVERIFY(texts(u"note-b"_qs).contains(u"https://example.com/meeting"_qs));
-    QCOMPARE(texts(u"note-a"_qs).size(), 3); // title, body, date: no link line
+    QVERIFY(texts(u"note-c"_s).contains(u"제목 없는 메모"_s));
+    QVERIFY(texts(u"note-c"_s).contains(u"   "_s));
+    QVERIFY(texts(u"note-b"_s).contains(u"https://example.com/meeting"_s));
+    QCOMPARE(texts(u"note-a"_s).size(), 3); // title, body, date: no link line
     // Newest first: b (30), c (20), a (10).
-    QVERIFY(a.find(u"note-b"_qs)->y() < a.find(u"note-c"_qs)->y());
-    QVERIFY(a.find(u"note-c"_qs)->y() < a.find(u"note-a"_qs)->y());
+    QVERIFY(a.find(u"note-b"_s)->y() < a.find(u"note-c"_s)->y());
+    QVERIFY(a.find(u"note-c"_s)->y() < a.find(u"note-a"_s)->y());
     // A five-line body shows its first three lines, the third ending in an ellipsis.
     const QQuickItem *body = nullptr;
-    for (const QQuickItem *item : a.find(u"note-a"_qs)->findChildren<QQuickItem *>()) {
-        if (item->property("text") == u"우유\n빵\n달걀…"_qs) body = item;
+    for (const QQuickItem *item : a.find(u"note-a"_s)->findChildren<QQuickItem *>()) {
+        if (item->property("text") == u"우유\n빵\n달걀…"_s) body = item;
     }
     QVERIFY(body);
     QVERIFY(body->isVisible());
     QCOMPARE(body->property("lineCount").toInt(), 3);
     // Searching filters the cards and the counts.
-    a.find(u"search-notes"_qs)->forceActiveFocus();
-    a.type(u"회의"_qs);
-    QTRY_COMPARE(a.text(u"note-count"_qs), u"메모 1개 / 전체 3개"_qs);
-    QTRY_VERIFY(!a.find(u"note-a"_qs));
-    a.type(u"없는말"_qs);
-    QTRY_COMPARE(a.text(u"empty-text"_qs), u"검색 결과가 없습니다."_qs);
+    a.find(u"search-notes"_s)->forceActiveFocus();
+    a.type(u"회의"_s);
+    QTRY_COMPARE(a.text(u"note-count"_s), u"메모 1개 / 전체 3개"_s);
+    QTRY_VERIFY(!a.find(u"note-a"_s));
+    a.type(u"없는말"_s);
+    QTRY_COMPARE(a.text(u"empty-text"_s), u"검색 결과가 없습니다."_s);
     // Cards searched out of view are kept for reuse; each note still answers to one card only.
     a.state()->setQuery(QString());
-    QTRY_VERIFY(a.shown(u"note-a"_qs) && a.shown(u"note-b"_qs) && a.shown(u"note-c"_qs));
+    QTRY_VERIFY(a.shown(u"note-a"_s) && a.shown(u"note-b"_s) && a.shown(u"note-c"_s));
     const std::function<int(const QQuickItem *, const QString &)> named = [&](const QQuickItem *item,
                                                                               const QString &name) {
         int found = item->objectName() == name ? 1 : 0;
@@ -480,7 +483,7 @@ void TestHomeView::cardsShowTheirNotes() {
             found += named(child, name);
         return found;
     };
-    for (const QString &card : {u"note-a"_qs, u"note-b"_qs, u"note-c"_qs, u"delete-a"_qs})
+    for (const QString &card : {u"note-a"_s, u"note-b"_s, u"note-c"_s, u"delete-a"_s})
         QCOMPARE(named(a.window->contentItem(), card), 1);
 }
 
@@ -489,36 +492,36 @@ void TestHomeView::cardsShowTheirNotes() {
 void TestHomeView::searchFollowsComposition() {
     App a(exportNotesJson(threeNotes()));
     QVERIFY(a.ready());
-    QQuickItem *search = a.find(u"search-notes"_qs);
+    QQuickItem *search = a.find(u"search-notes"_s);
     search->forceActiveFocus();
-    a.type(u"의"_qs);
-    QTRY_COMPARE(a.state()->query(), u"의"_qs);
+    a.type(u"의"_s);
+    QTRY_COMPARE(a.state()->query(), u"의"_s);
     search->setProperty("cursorPosition", 0);
     const auto send = [&](const QString &preedit, const QString &commit) {
         QInputMethodEvent event(preedit, {});
         event.setCommitString(commit);
         QCoreApplication::sendEvent(search, &event);
     };
-    send(u"ㅎ"_qs, {});
-    QTRY_COMPARE(a.state()->query(), u"ㅎ의"_qs);
-    QCOMPARE(search->property("text").toString(), u"의"_qs);
-    QTRY_COMPARE(a.text(u"empty-text"_qs), u"검색 결과가 없습니다."_qs);
-    send(u"회"_qs, {});
-    QTRY_COMPARE(a.state()->query(), u"회의"_qs);
-    QTRY_COMPARE(a.text(u"note-count"_qs), u"메모 1개 / 전체 3개"_qs);
-    QTRY_VERIFY(a.find(u"note-b"_qs));
+    send(u"ㅎ"_s, {});
+    QTRY_COMPARE(a.state()->query(), u"ㅎ의"_s);
+    QCOMPARE(search->property("text").toString(), u"의"_s);
+    QTRY_COMPARE(a.text(u"empty-text"_s), u"검색 결과가 없습니다."_s);
+    send(u"회"_s, {});
+    QTRY_COMPARE(a.state()->query(), u"회의"_s);
+    QTRY_COMPARE(a.text(u"note-count"_s), u"메모 1개 / 전체 3개"_s);
+    QTRY_VERIFY(a.find(u"note-b"_s));
     // The field keeps showing its own text with the composition, not a copy of the query.
-    QCOMPARE(search->property("text").toString(), u"의"_qs);
-    QCOMPARE(search->property("preeditText").toString(), u"회"_qs);
-    send({}, u"회"_qs);
-    QTRY_COMPARE(search->property("text").toString(), u"회의"_qs);
-    QCOMPARE(a.state()->query(), u"회의"_qs);
+    QCOMPARE(search->property("text").toString(), u"의"_s);
+    QCOMPARE(search->property("preeditText").toString(), u"회"_s);
+    send({}, u"회"_s);
+    QTRY_COMPARE(search->property("text").toString(), u"회의"_s);
+    QCOMPARE(a.state()->query(), u"회의"_s);
     // A composition given up leaves the committed text.
-    send(u"ㄱ"_qs, {});
-    QTRY_COMPARE(a.state()->query(), u"회ㄱ의"_qs);
+    send(u"ㄱ"_s, {});
+    QTRY_COMPARE(a.state()->query(), u"회ㄱ의"_s);
     send({}, {});
-    QTRY_COMPARE(a.state()->query(), u"회의"_qs);
-    QCOMPARE(search->property("text").toString(), u"회의"_qs);
+    QTRY_COMPARE(a.state()->query(), u"회의"_s);
+    QCOMPARE(search->property("text").toString(), u"회의"_s);
 }
 
 // "앱 정보" opens the about box even while a write is under way, and its licence page lists the
@@ -527,16 +530,16 @@ void TestHomeView::aboutAndLicencesFromMenu() {
     App a(exportNotesJson(threeNotes()));
     QVERIFY(a.ready());
     a.store->holdSaves();
-    a.click(u"delete-a"_qs);
-    a.click(u"confirm-delete"_qs);
+    a.click(u"delete-a"_s);
+    a.click(u"confirm-delete"_s);
     QTRY_VERIFY(a.state()->saving());
-    QTRY_VERIFY(!a.find(u"confirm-delete"_qs));
-    a.click(u"app-menu"_qs);
-    a.click(u"menu-about"_qs);
-    QTRY_VERIFY(a.shown(u"view-licenses"_qs));
-    a.click(u"view-licenses"_qs);
-    QTRY_VERIFY(a.shown(u"licence-list"_qs));
-    QTRY_VERIFY(uitest::QmlHarness::visibleTexts(a.find(u"licence-list"_qs)).contains(u"Noto Sans KR"_qs));
+    QTRY_VERIFY(!a.find(u"confirm-delete"_s));
+    a.click(u"app-menu"_s);
+    a.click(u"menu-about"_s);
+    QTRY_VERIFY(a.shown(u"view-licenses"_s));
+    a.click(u"view-licenses"_s);
+    QTRY_VERIFY(a.shown(u"licence-list"_s));
+    QTRY_VERIFY(uitest::QmlHarness::visibleTexts(a.find(u"licence-list"_s)).contains(u"Noto Sans KR"_s));
     a.store->releaseSaves();
     QVERIFY(a.ready());
 }
@@ -556,9 +559,9 @@ void TestHomeView::programStartShowsStoredNotes() {
     const std::unique_ptr<ui::NotesApp> app = ui::NotesApp::start();
     QVERIFY(app->window());
     QVERIFY(QTest::qWaitForWindowExposed(app->window()));
-    QTRY_VERIFY(uitest::QmlHarness::findIn(app->window(), u"note-b"_qs));
-    QCOMPARE(uitest::QmlHarness::findIn(app->window(), u"note-count"_qs)->property("text").toString(),
-             u"메모 3개 / 전체 3개"_qs);
+    QTRY_VERIFY(uitest::QmlHarness::findIn(app->window(), u"note-b"_s));
+    QCOMPARE(uitest::QmlHarness::findIn(app->window(), u"note-count"_s)->property("text").toString(),
+             u"메모 3개 / 전체 3개"_s);
 }
 
 // What the program does after its window has closed: a write under way finishes first, within
@@ -567,8 +570,8 @@ void TestHomeView::finishLetsTheWriteEnd() {
     App a(exportNotesJson(threeNotes()));
     QVERIFY(a.ready());
     a.store->holdSaves();
-    a.click(u"delete-a"_qs);
-    a.click(u"confirm-delete"_qs);
+    a.click(u"delete-a"_s);
+    a.click(u"confirm-delete"_s);
     QTRY_VERIFY(a.state()->saving());
     a.window->close();
     QVERIFY(!a.app->finish(std::chrono::milliseconds(100)));
@@ -584,16 +587,16 @@ void TestHomeView::cardsReadAsShown() {
     // Bodies the card cuts inside a line: one run of letters with no break opportunity, and a
     // paragraph of words.
     const QString unbroken(notes::maxBodyLength, u'a');
-    const QString words = u"오늘 회의에서 정한 일을 정리합니다 "_qs.repeated(60);
+    const QString words = u"오늘 회의에서 정한 일을 정리합니다 "_s.repeated(60);
     NoteList notes = threeNotes();
-    notes.append(makeNote(u"d"_qs, u"긴 줄"_qs, 50, unbroken));
-    notes.append(makeNote(u"e"_qs, u"긴 문단"_qs, 40, words));
+    notes.append(makeNote(u"d"_s, u"긴 줄"_s, 50, unbroken));
+    notes.append(makeNote(u"e"_s, u"긴 문단"_s, 40, words));
     App a(exportNotesJson(notes));
     QVERIFY(a.ready());
     // The cards below the view are made after the first frame.
     for (const char *id : {"note-a", "note-b", "note-c", "note-d", "note-e"})
         QTRY_VERIFY2(a.find(QString::fromLatin1(id)), id);
-    for (const auto &[id, body] : {std::pair(u"note-d"_qs, unbroken), std::pair(u"note-e"_qs, words)}) {
+    for (const auto &[id, body] : {std::pair(u"note-d"_s, unbroken), std::pair(u"note-e"_s, words)}) {
         const QString description = accessibleOf(a.find(id))->text(QAccessible::Description);
         const QString spoken = description.section(u'\n', 0, 0);
         QCOMPARE(description.section(u'\n', 1), a.find(id)->property("dateLabel").toString());
@@ -606,16 +609,16 @@ void TestHomeView::cardsReadAsShown() {
         return a.find(QString::fromLatin1(id))->property("dateLabel").toString();
     };
     const QList<std::tuple<const char *, QString, QString>> expected = {
-        {"note-a", u"장보기"_qs, u"우유\n빵\n달걀…\n"_qs + date("note-a")},
-        {"note-b", u"회의 메모"_qs, u"https://example.com/meeting\n"_qs + date("note-b")},
-        {"note-c", u"제목 없는 메모"_qs, u"   \nhttps://example.com/c\n"_qs + date("note-c")},
+        {"note-a", u"장보기"_s, u"우유\n빵\n달걀…\n"_s + date("note-a")},
+        {"note-b", u"회의 메모"_s, u"https://example.com/meeting\n"_s + date("note-b")},
+        {"note-c", u"제목 없는 메모"_s, u"   \nhttps://example.com/c\n"_s + date("note-c")},
     };
     for (const auto &[id, name, description] : expected) {
         QAccessibleInterface *card = accessibleOf(a.find(QString::fromLatin1(id)));
         QCOMPARE(card->text(QAccessible::Name), name);
         QCOMPARE(card->text(QAccessible::Description), description);
-        const QString deleteId = u"delete-"_qs + QString::fromLatin1(id).mid(5);
-        QCOMPARE(accessibleOf(a.find(deleteId))->text(QAccessible::Name), u"메모 삭제: "_qs + name);
+        const QString deleteId = u"delete-"_s + QString::fromLatin1(id).mid(5);
+        QCOMPARE(accessibleOf(a.find(deleteId))->text(QAccessible::Name), u"메모 삭제: "_s + name);
     }
 }
 
@@ -624,43 +627,46 @@ void TestHomeView::cardsReadAsShown() {
 void TestHomeView::listIsOneTabStop() {
     App a(exportNotesJson(threeNotes()));
     QVERIFY(a.ready());
-    QTRY_VERIFY(a.find(u"search-notes"_qs)->hasActiveFocus());
+    QTRY_VERIFY(a.find(u"search-notes"_s)->hasActiveFocus());
     // The Tab order as Qt walks it, from each item forwards and backwards.
     const auto next = [&a](const QString &from, bool forward) {
         QQuickItem *item = a.find(from)->nextItemInFocusChain(forward);
         return item ? item->objectName() : QString();
     };
     // Once the list has made its current card.
-    QTRY_COMPARE(next(u"search-notes"_qs, true), u"note-b"_qs);
-    QCOMPARE(next(u"note-b"_qs, true), u"new-note"_qs);
-    QCOMPARE(next(u"new-note"_qs, false), u"note-b"_qs);
-    QCOMPARE(next(u"note-b"_qs, false), u"search-notes"_qs);
+    QTRY_COMPARE(next(u"search-notes"_s, true), u"note-b"_s);
+    QCOMPARE(next(u"note-b"_s, true), u"new-note"_s);
+    QCOMPARE(next(u"new-note"_s, false), u"note-b"_s);
+    QCOMPARE(next(u"note-b"_s, false), u"search-notes"_s);
     QTest::keyClick(a.window, Qt::Key_Down);
-    QTRY_VERIFY(a.find(u"note-b"_qs)->hasActiveFocus());
+    QTRY_VERIFY(a.find(u"note-b"_s)->hasActiveFocus());
     QTest::keyClick(a.window, Qt::Key_Down);
-    QTRY_VERIFY(a.find(u"note-c"_qs)->hasActiveFocus());
+    QTRY_VERIFY(a.find(u"note-c"_s)->hasActiveFocus());
     // Back into the list at the card left last; no other card or delete button is a stop.
-    QCOMPARE(next(u"search-notes"_qs, true), u"note-c"_qs);
-    QCOMPARE(next(u"new-note"_qs, false), u"note-c"_qs);
-    QCOMPARE(next(u"note-c"_qs, true), u"new-note"_qs);
+    QCOMPARE(next(u"search-notes"_s, true), u"note-c"_s);
+    QCOMPARE(next(u"new-note"_s, false), u"note-c"_s);
+    QCOMPARE(next(u"note-c"_s, true), u"new-note"_s);
 }
 
 // After a search is typed and erased, the list holds cards kept aside for reuse; a screen reader
 // reaches only the cards shown, top to bottom, and hears the result count once typing pauses.
 void TestHomeView::searchedThenErasedListReadsShownCardsInOrder() {
+    uitest::SpokenNews news;
+    QVERIFY(news.listening());
     App a(exportNotesJson(numberedNotes(40)));
     QVERIFY(a.ready());
-    QTRY_VERIFY(a.find(u"search-notes"_qs)->hasActiveFocus());
-    a.type(u"메모 3"_qs);
+    QTRY_VERIFY(a.find(u"search-notes"_s)->hasActiveFocus());
+    a.type(u"메모 3"_s);
     QTRY_COMPARE(a.state()->visibleNotes()->rowCount(), 11);
-    QTRY_VERIFY(reaches(accessibleOf(a.window), QAccessible::Notification, u"메모 11개 / 전체 40개"_qs));
-    a.type(u"9"_qs);
-    QTRY_VERIFY(reaches(accessibleOf(a.window), QAccessible::Notification, u"메모 1개 / 전체 40개"_qs));
+    // Said once typing pauses: not the count after each key.
+    QTRY_COMPARE(news.said(), QStringList{u"메모 11개 / 전체 40개"_s});
+    a.type(u"9"_s);
+    QTRY_COMPARE(news.said(), (QStringList{u"메모 11개 / 전체 40개"_s, u"메모 1개 / 전체 40개"_s}));
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(a.window, Qt::Key_Backspace);
     QTRY_COMPARE(a.state()->visibleNotes()->rowCount(), 40);
     QVERIFY(a.ready());
-    QAccessibleInterface *list = accessibleOf(a.find(u"note-list"_qs));
+    QAccessibleInterface *list = accessibleOf(a.find(u"note-list"_s));
     QVERIFY(list);
     // Once the list has laid itself out again: the cards near the view, each once, newest first
     // (consecutive numbers), none of them a card kept aside for reuse.
@@ -674,7 +680,7 @@ void TestHomeView::searchedThenErasedListReadsShownCardsInOrder() {
         if (names.size() < 3) return false;
         const int first = names[0].mid(3).toInt();
         for (int i = 0; i < names.size(); ++i) {
-            if (names[i] != u"메모 %1"_qs.arg(first + i)) return false;
+            if (names[i] != u"메모 %1"_s.arg(first + i)) return false;
         }
         return true;
     };
@@ -687,30 +693,30 @@ void TestHomeView::dialogsHideTheHomeScreenAndStartOnASafeButton() {
     App a(exportNotesJson(threeNotes()));
     QVERIFY(a.ready());
     // The program starts with the keyboard in the search.
-    QTRY_VERIFY(a.find(u"search-notes"_qs)->hasActiveFocus());
+    QTRY_VERIFY(a.find(u"search-notes"_s)->hasActiveFocus());
     QAccessibleInterface *window = accessibleOf(a.window);
-    QVERIFY(reaches(window, QAccessible::EditableText, u"메모 검색"_qs));
+    QVERIFY(reaches(window, QAccessible::EditableText, u"메모 검색"_s));
     QTest::keyClick(a.window, Qt::Key_Down);
-    QTRY_VERIFY(a.find(u"note-b"_qs)->hasActiveFocus());
+    QTRY_VERIFY(a.find(u"note-b"_s)->hasActiveFocus());
     QTest::keyClick(a.window, Qt::Key_Delete);
-    QTRY_VERIFY(a.shown(u"confirm-delete"_qs));
-    QVERIFY(!reaches(window, QAccessible::EditableText, u"메모 검색"_qs));
+    QTRY_VERIFY(a.shown(u"confirm-delete"_s));
+    QVERIFY(!reaches(window, QAccessible::EditableText, u"메모 검색"_s));
     QCOMPARE(window->childCount(), 1);
     QVERIFY(window->child(0));
     QVERIFY(window->child(0)->state().modal);
     QTRY_VERIFY(a.window->activeFocusItem() &&
-                a.window->activeFocusItem()->property("text").toString() == u"취소"_qs);
+                a.window->activeFocusItem()->property("text").toString() == u"취소"_s);
     QTest::keyClick(a.window, Qt::Key_Return);
-    QTRY_VERIFY(!a.find(u"confirm-delete"_qs));
+    QTRY_VERIFY(!a.find(u"confirm-delete"_s));
     QCOMPARE(a.state()->totalCount(), 3);
-    QVERIFY(reaches(window, QAccessible::EditableText, u"메모 검색"_qs));
-    a.find(u"note-b"_qs)->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(reaches(window, QAccessible::EditableText, u"메모 검색"_s));
+    a.find(u"note-b"_s)->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(a.window, Qt::Key_Delete);
-    QTRY_VERIFY(a.shown(u"confirm-delete"_qs));
+    QTRY_VERIFY(a.shown(u"confirm-delete"_s));
     QTRY_VERIFY(a.window->activeFocusItem() &&
-                a.window->activeFocusItem()->property("text").toString() == u"취소"_qs);
+                a.window->activeFocusItem()->property("text").toString() == u"취소"_s);
     QTest::keyClick(a.window, Qt::Key_Tab);
-    QTRY_VERIFY(a.find(u"confirm-delete"_qs)->hasActiveFocus());
+    QTRY_VERIFY(a.find(u"confirm-delete"_s)->hasActiveFocus());
     QTest::keyClick(a.window, Qt::Key_Enter);
     QTRY_COMPARE(a.state()->totalCount(), 2);
 }
@@ -722,16 +728,16 @@ void TestHomeView::failedSaveIsSaidAndFocusesTheField_data() {
     QTest::addColumn<QString>("focused");
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("said");
-    QTest::newRow("no title") << QString() << QString() << false << u"note-title"_qs
-                              << u"제목을 입력하십시오."_qs << u"제목을 입력하십시오."_qs;
+    QTest::newRow("no title") << QString() << QString() << false << u"note-title"_s
+                              << u"제목을 입력하십시오."_s << u"제목을 입력하십시오."_s;
     QTest::newRow("a link that is not http")
-        << u"제목"_qs << u"ftp://x"_qs << false << u"note-url"_qs << u"http/https 주소를 확인하십시오."_qs
-        << u"http/https 주소를 확인하십시오."_qs;
+        << u"제목"_s << u"ftp://x"_s << false << u"note-url"_s << u"http/https 주소를 확인하십시오."_s
+        << u"http/https 주소를 확인하십시오."_s;
     QTest::newRow("both: the first field in error")
-        << u"  "_qs << u"ftp://x"_qs << false << u"note-title"_qs << u"제목을 입력하십시오."_qs
-        << u"제목을 입력하십시오. http/https 주소를 확인하십시오."_qs;
-    QTest::newRow("a write that fails") << u"제목"_qs << QString() << true << u"note-title"_qs << QString()
-                                        << u"저장하지 못했습니다. 입력 내용을 유지했습니다."_qs;
+        << u"  "_s << u"ftp://x"_s << false << u"note-title"_s << u"제목을 입력하십시오."_s
+        << u"제목을 입력하십시오. http/https 주소를 확인하십시오."_s;
+    QTest::newRow("a write that fails") << u"제목"_s << QString() << true << u"note-title"_s << QString()
+                                        << u"저장하지 못했습니다. 입력 내용을 유지했습니다."_s;
 }
 
 // A save that fails is said aloud, and the focus goes to the first field in error, whose message is
@@ -743,41 +749,44 @@ void TestHomeView::failedSaveIsSaidAndFocusesTheField() {
     QFETCH(QString, focused);
     QFETCH(QString, description);
     QFETCH(QString, said);
+    uitest::SpokenNews news;
+    QVERIFY(news.listening());
     App a(exportNotesJson(threeNotes()));
     QVERIFY(a.ready());
     // The program starts with the keyboard in the search.
-    QTRY_VERIFY(a.find(u"search-notes"_qs)->hasActiveFocus());
+    QTRY_VERIFY(a.find(u"search-notes"_s)->hasActiveFocus());
     if (storeFails) a.store->failSaves(FakeNoteStore::Failure::Storage);
     QTest::keyClick(a.window, Qt::Key_N, Qt::ControlModifier);
-    QTRY_VERIFY(a.find(u"note-title"_qs) && a.find(u"note-title"_qs)->hasActiveFocus());
+    QTRY_VERIFY(a.find(u"note-title"_s) && a.find(u"note-title"_s)->hasActiveFocus());
     a.type(title);
-    a.find(u"note-url"_qs)->forceActiveFocus(Qt::TabFocusReason);
+    a.find(u"note-url"_s)->forceActiveFocus(Qt::TabFocusReason);
     a.type(url);
-    QQuickItem *save = a.find(u"save-note"_qs);
+    QQuickItem *save = a.find(u"save-note"_s);
     save->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(a.window, Qt::Key_Return);
     QTRY_VERIFY(a.find(focused)->hasActiveFocus());
     QCOMPARE(accessibleOf(a.find(focused))->text(QAccessible::Description), description);
-    QTRY_VERIFY(reaches(accessibleOf(a.window), QAccessible::Notification, said));
+    // Once: a failed write is also told by the snack bar, in words of its own.
+    QTRY_VERIFY2(news.count(said) == 1, qPrintable(news.said().join(u" | ")));
 }
 
 void TestHomeView::menuOpenedFromTheKeyboardStartsOnItsFirstItem() {
     App a(exportNotesJson(threeNotes()));
     QVERIFY(a.ready());
     // The program starts with the keyboard in the search.
-    QTRY_VERIFY(a.find(u"search-notes"_qs)->hasActiveFocus());
-    a.find(u"app-menu"_qs)->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(a.find(u"search-notes"_s)->hasActiveFocus());
+    a.find(u"app-menu"_s)->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(a.window, Qt::Key_Space);
-    QTRY_VERIFY(a.shown(u"menu-import"_qs));
-    QTRY_VERIFY(a.find(u"menu-import"_qs)->hasActiveFocus());
+    QTRY_VERIFY(a.shown(u"menu-import"_s));
+    QTRY_VERIFY(a.find(u"menu-import"_s)->hasActiveFocus());
     QAccessibleInterface *menu = accessibleOf(a.window)->child(0);
     QVERIFY(menu);
     QCOMPARE(menu->role(), QAccessible::PopupMenu);
-    QCOMPARE(menu->text(QAccessible::Name), u"메뉴"_qs);
+    QCOMPARE(menu->text(QAccessible::Name), u"메뉴"_s);
     QTest::keyClick(a.window, Qt::Key_Down);
-    QTRY_VERIFY(a.find(u"menu-export"_qs)->hasActiveFocus());
+    QTRY_VERIFY(a.find(u"menu-export"_s)->hasActiveFocus());
     QTest::keyClick(a.window, Qt::Key_Escape);
-    QTRY_VERIFY(!a.shown(u"menu-import"_qs));
+    QTRY_VERIFY(!a.shown(u"menu-import"_s));
 }
 
 // Messages belong to the home screen: a message shown while a dialog is open lies beneath it.
@@ -785,12 +794,12 @@ void TestHomeView::snackBarLiesBeneathDialogs() {
     App a(exportNotesJson(threeNotes()));
     QVERIFY(a.ready());
     a.state()->menuSelected(ui::NotesHomeState::ExportNotes);
-    a.click(u"copy-export"_qs);
+    a.click(u"copy-export"_s);
     QTRY_VERIFY(!a.snackBar().isEmpty());
-    QQuickItem *snack = uitest::QmlHarness::popupItemOf(a.find(u"snack-bar"_qs));
-    QQuickItem *dialog = uitest::QmlHarness::popupItemOf(a.find(u"copy-export"_qs));
+    QQuickItem *snack = uitest::QmlHarness::popupItemOf(a.find(u"snack-bar"_s));
+    QQuickItem *dialog = uitest::QmlHarness::popupItemOf(a.find(u"copy-export"_s));
     QVERIFY(snack && dialog);
-    QVERIFY2(snack->z() < dialog->z(), qPrintable(u"%1 %2"_qs.arg(snack->z()).arg(dialog->z())));
+    QVERIFY2(snack->z() < dialog->z(), qPrintable(u"%1 %2"_s.arg(snack->z()).arg(dialog->z())));
 }
 
 // The last card reached with the arrow keys is lifted above the floating button.
@@ -798,13 +807,13 @@ void TestHomeView::lastCardClearsTheFloatingButton() {
     App a(exportNotesJson(numberedNotes(12)));
     QVERIFY(a.ready());
     a.window->resize(360, 480);
-    QTRY_VERIFY(a.find(u"search-notes"_qs)->hasActiveFocus());
+    QTRY_VERIFY(a.find(u"search-notes"_s)->hasActiveFocus());
     QTest::keyClick(a.window, Qt::Key_Down);
     for (int i = 1; i < 12; ++i)
         QTest::keyClick(a.window, Qt::Key_Down);
-    QTRY_VERIFY(a.find(u"note-n11"_qs) && a.find(u"note-n11"_qs)->hasActiveFocus());
-    QQuickItem *card = a.find(u"note-n11"_qs);
-    QQuickItem *fab = a.find(u"new-note"_qs);
+    QTRY_VERIFY(a.find(u"note-n11"_s) && a.find(u"note-n11"_s)->hasActiveFocus());
+    QQuickItem *card = a.find(u"note-n11"_s);
+    QQuickItem *fab = a.find(u"new-note"_s);
     QTRY_VERIFY(card->mapToScene(QPointF(0, card->height())).y() <= fab->mapToScene(QPointF(0, 0)).y());
 }
 
@@ -812,9 +821,9 @@ void TestHomeView::openersNameTheDialogsTheyOpen_data() {
     QTest::addColumn<QString>("opener");
     QTest::addColumn<QString>("inside");
     QTest::addColumn<QString>("title");
-    QTest::newRow("import from the menu") << u"menu-import"_qs << u"import-json"_qs << u"JSON 가져오기"_qs;
-    QTest::newRow("export from the menu") << u"menu-export"_qs << u"copy-export"_qs << u"JSON 내보내기"_qs;
-    QTest::newRow("floating button") << u"new-note"_qs << u"note-title"_qs << u"새 메모"_qs;
+    QTest::newRow("import from the menu") << u"menu-import"_s << u"import-json"_s << u"JSON 가져오기"_s;
+    QTest::newRow("export from the menu") << u"menu-export"_s << u"copy-export"_s << u"JSON 내보내기"_s;
+    QTest::newRow("floating button") << u"new-note"_s << u"note-title"_s << u"새 메모"_s;
 }
 
 // What opens a dialog and the dialog's title say the same words.
@@ -825,7 +834,7 @@ void TestHomeView::openersNameTheDialogsTheyOpen() {
     App a(exportNotesJson(threeNotes()));
     QVERIFY(a.ready());
     if (opener.startsWith(u"menu-")) {
-        a.click(u"app-menu"_qs);
+        a.click(u"app-menu"_s);
         QTRY_VERIFY(a.shown(opener));
     }
     QTRY_VERIFY(a.find(opener));
@@ -841,9 +850,9 @@ void TestHomeView::openersNameTheDialogsTheyOpen() {
 void TestHomeView::clickWhileADialogOpensKeepsTheFocus_data() {
     QTest::addColumn<int>("menuItem"); // the menu item that opens the dialog, or -1 for a new note
     QTest::addColumn<QString>("clicked");
-    QTest::newRow("new note, the body") << -1 << u"note-body"_qs;
-    QTest::newRow("new note, the link") << -1 << u"note-url"_qs;
-    QTest::newRow("import, the field") << int(ui::NotesHomeState::ImportNotes) << u"import-json"_qs;
+    QTest::newRow("new note, the body") << -1 << u"note-body"_s;
+    QTest::newRow("new note, the link") << -1 << u"note-url"_s;
+    QTest::newRow("import, the field") << int(ui::NotesHomeState::ImportNotes) << u"import-json"_s;
 }
 
 // A click into a dialog that is still opening puts the focus where the user clicked; the first

@@ -42,6 +42,7 @@ Row {
             lineHeight: Theme.headlineSmall.lineHeight
             lineHeightMode: Text.FixedHeight
             color: Theme.onSurface
+            property int headingLevel: 2
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }

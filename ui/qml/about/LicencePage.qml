@@ -108,6 +108,7 @@ T.Popup {
                 lineHeight: Theme.titleLarge.lineHeight
                 lineHeightMode: Text.FixedHeight
                 color: Theme.onSurface
+                property int headingLevel: 1
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
             }
@@ -168,6 +169,7 @@ T.Popup {
                 lineHeightMode: Text.FixedHeight
                 color: row.kind === LicenceListModel.Failure ? Theme.error
                      : row.isHeading ? Theme.onSurface : Theme.onSurfaceVariant
+                property int headingLevel: 2
                 Accessible.role: row.isHeading ? Accessible.Heading : Accessible.StaticText
                 Accessible.name: row.text
                 // A blank line between paragraphs is room on screen, not something to read.

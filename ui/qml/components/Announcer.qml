@@ -1,23 +1,28 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Quillmere
 
-// Says a text to a screen reader without showing it: Qt 6.4 has no live regions, so the text
-// appears for a moment as a notification, which screen readers speak as it shows. Place it in the
-// view whose news it tells (inside a dialog for the dialog's own), so that it stays reachable while
-// that view is.
+// Says a text to a screen reader without showing it. From Qt 6.8 on it is an announcement of the
+// accessibility interfaces (Announcement). Qt 6.4 has neither announcements nor live regions, so
+// there the text appears for a moment as a notification, which screen readers speak as it shows.
+// Place it in the view whose news it tells (inside a dialog for the dialog's own), so that the
+// announcement comes from that view and the notification stays reachable while the view is.
 Item {
     id: root
 
-    // What was said last, while it is still exposed.
-    readonly property string spoken: label.visible ? label.text : ""
+    // What was said last, for a few seconds.
+    readonly property string spoken: lifetime.running ? root.said : ""
+    property string said
 
     function say(text: string) {
         if (text.length === 0) return;
+        root.said = text;
+        lifetime.restart();
+        if (Announcement.send(root, text)) return;
         label.text = text;
         // Hidden and shown again, so that the same words said twice are heard twice.
         label.visible = false;
         label.visible = true;
-        lifetime.restart();
     }
 
     width: 1
@@ -37,7 +42,7 @@ Item {
         Accessible.name: label.text
     }
 
-    // Long enough for a reader to fetch the words; afterwards they leave the tree.
+    // Long enough for a reader to fetch the words of a notification; afterwards they leave the tree.
     Timer {
         id: lifetime
         interval: 3000

@@ -117,6 +117,8 @@ T.Dialog {
             lineHeightMode: Text.FixedHeight
             color: Theme.onSurface
             elide: Text.ElideRight
+            // A dialog is read on its own: its title is its first level.
+            property int headingLevel: 1
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }

@@ -27,6 +27,8 @@ Rectangle {
         font.weight: Theme.titleLarge.font.weight
         font.pixelSize: 21
         color: Theme.onSurface
+        // The window's title; its parts are level 2 (AccessibleItems reads the level).
+        property int headingLevel: 1
         Accessible.role: Accessible.Heading
         Accessible.name: text
     }

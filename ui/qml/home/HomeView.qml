@@ -120,6 +120,7 @@ Item {
                 lineHeight: Theme.headlineSmall.lineHeight
                 lineHeightMode: Text.FixedHeight
                 color: Theme.onSurface
+                property int headingLevel: 2
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
             }
