@@ -41,8 +41,15 @@ def has(acc, state):
     return states(acc).contains(state)
 
 
+# Roles are told apart by their value, named here once: libatspi's own names for a value change
+# between versions (2.46, Debian 12, calls a push button "push button"; 2.56, Debian 13, "button",
+# in its role name and its enumeration's nickname alike).
+ROLE_NAMES = {int(Atspi.Role.PUSH_BUTTON): "push button"}
+
+
 def role(acc):
-    return acc.get_role_name()
+    value = acc.get_role()
+    return ROLE_NAMES.get(int(value), value.value_nick.replace("-", " "))
 
 
 def name(acc):
@@ -113,14 +120,19 @@ def pump(seconds):
         time.sleep(0.01)
 
 
-# Events: what was said (a notification or alert that shows) and what text changed.
+# Events: what was said (an announcement, or a notification or alert that shows), what of it came
+# as an announcement, and what text changed.
 said = []
+announced = []
 text_changes = []
 
 
 def on_event(event):
     try:
-        if event.type.startswith("object:state-changed:showing") and event.detail1 == 1:
+        if event.type.startswith("object:announcement"):
+            said.append(str(event.any_data))
+            announced.append(str(event.any_data))
+        elif event.type.startswith("object:state-changed:showing") and event.detail1 == 1:
             if role(event.source) in ("notification", "alert"):
                 said.append(name(event.source))
         elif event.type.startswith("object:state-changed:focused") and event.detail1 == 1:
@@ -135,7 +147,7 @@ def on_event(event):
 
 listener = Atspi.EventListener.new(on_event)
 for kind in ("object:state-changed:showing", "object:text-changed:insert", "object:text-changed:delete",
-             "object:state-changed:focused"):
+             "object:state-changed:focused", "object:announcement"):
     listener.register(kind)
 
 
@@ -293,6 +305,9 @@ def main_window_tree(first="메모 999"):
             buttons = [c for c in children(top) if role(c) == "push button"]
             check([name(b) for b in buttons] == [f"메모 삭제: {first}"],
                   f"the delete button names its note: {[name(b) for b in buttons]}")
+    if QT_ANNOUNCES:
+        levels = {name(a): a.get_attributes().get("level") for a in walk(w) if role(a) == "heading"}
+        check(levels == {"Quillmere": "1", "생각과 링크를 한곳에": "2"}, f"the headings' levels: {levels}")
     no_nameless_labels(w, "main window")
     labels_have_text(w, "main window")
     scroll_bars_named(w, "main window")
@@ -387,6 +402,9 @@ def editor_walk():
     wait_for(lambda: any("제목을 입력하십시오." in s for s in said), 3)
     check(any("제목을 입력하십시오." in s and "http/https 주소를 확인하십시오." in s for s in said),
           f"the failed save is said aloud: {said}")
+    if QT_ANNOUNCES:
+        check(any("제목을 입력하십시오." in s for s in announced),
+              f"the failed save is an announcement: {announced}")
     if FULL:
         dialog_tree("메모 수정", [("text", "제목"), ("label", "제목을 입력하십시오."), ("text", "링크 (선택)")],
                     "the editor with both errors")
@@ -529,6 +547,8 @@ def search_walk():
     type_keys("997")
     check(wait_for(lambda: any("메모 1개 / 전체 1000개" in s for s in said), 4),
           f"the result count is said once typing pauses: {said}")
+    if QT_ANNOUNCES:
+        check(any("메모 1개 / 전체 1000개" in s for s in announced), f"the result count is an announcement: {announced}")
     count_said = len(said)
     key("BackSpace", "BackSpace", "BackSpace")
     pump(1.5)
@@ -575,6 +595,9 @@ APP = application(int(sys.argv[2]))
 if APP is None:
     print(f"FAIL [{METHOD}]: the program never appeared on the accessibility bus")
     sys.exit(1)
+# Qt 6.8 sends announcements and heading levels of its own; 6.4 has neither.
+QT_ANNOUNCES = tuple(int(n) for n in APP.get_toolkit_version().split(".")[:2]) >= (6, 8)
+print(f"[{METHOD}] the program runs on Qt {APP.get_toolkit_version()}", flush=True)
 # The window must have the keyboard focus, as a user's would: a click on the app bar's title.
 check(wait_for(lambda: window() is not None, 15), "the main window is on the bus")
 WINDOW_ID = wid = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Quillmere$"],
