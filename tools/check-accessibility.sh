@@ -2,34 +2,47 @@
 # The installed program as a screen reader and a keyboard user meet it, over the desktop's real
 # accessibility bus (AT-SPI), in a private X and D-Bus session:
 #   tools/check-accessibility.sh build-dir [none|ibus|fcitx5 ...]
+#   tools/check-accessibility.sh --root folder [none|ibus|fcitx5 ...]
+#                                 (the program installed by its package in a Debian root)
 # Installs the build into a staging folder, stores a collection of 1,000 notes, and for each input
 # method (all three by default) starts the accessibility bus and the program, then runs
 # tools/accessibility-walk.py, which reads every screen's tree and walks the screens with the
 # keyboard, reading the focused object over the bus after each key.
 set -euo pipefail
-build=$(cd "${1:?usage: check-accessibility.sh build-dir [none|ibus|fcitx5 ...]}" && pwd)
+usage="usage: check-accessibility.sh build-dir|--root folder [none|ibus|fcitx5 ...]"
 here=$(cd "$(dirname "$0")" && pwd)
-shift
-methods=("$@")
-[ ${#methods[@]} -gt 0 ] || methods=(none ibus fcitx5)
 
 if [ -z "${QUILLMERE_IN_SESSION:-}" ]; then
     [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "check-accessibility: at-spi2-core is missing (tools/install-deps.sh installs it)" >&2; exit 2; }
     /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
         { echo "check-accessibility: gir1.2-atspi-2.0 is missing (tools/install-deps.sh installs it)" >&2; exit 2; }
-    stage=$(mktemp -d)
-    trap 'rm -rf "$stage"' EXIT
-    cmake --install "$build" --prefix "$stage" >/dev/null
+    if [ "${1:?$usage}" = --root ]; then
+        where=(--root "$(cd "${2:?$usage}" && pwd)")
+        shift 2
+    else
+        build=$(cd "$1" && pwd)
+        shift
+        stage=$(mktemp -d)
+        trap 'rm -rf "$stage"' EXIT
+        cmake --install "$build" --prefix "$stage" >/dev/null
+        where=(--stage "$stage")
+    fi
+    methods=("$@")
+    [ ${#methods[@]} -gt 0 ] || methods=(none ibus fcitx5)
     status=0
     for method in "${methods[@]}"; do
         echo "== $method"
-        QUILLMERE_IN_SESSION=1 "$here/desktop-session.sh" "$method" "$0" "$build" "$method" "$stage" || status=1
+        QUILLMERE_IN_SESSION=1 "$here/desktop-session.sh" "$method" "$0" "${where[@]}" "$method" || status=1
     done
     exit $status
 fi
 
-method=$1
-stage=$2
+if [ "$1" = --root ]; then
+    program=("$here/debian-root.sh" enter "$2" /usr/bin/quillmere)
+else
+    program=("$2/bin/quillmere")
+fi
+method=$3
 config=$XDG_CONFIG_HOME/Quillmere
 mkdir -p "$config"
 chmod 700 "$config"
@@ -58,7 +71,7 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 status=0
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$stage/bin/quillmere" >"$HOME/program.log" 2>&1 &
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "${program[@]}" >"$HOME/program.log" 2>&1 &
 program=$!
 /usr/bin/python3 "$here/accessibility-walk.py" "$method" "$program" || status=$?
 kill -TERM "$program" 2>/dev/null || true

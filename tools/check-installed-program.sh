@@ -1,23 +1,33 @@
 #!/usr/bin/env bash
 # End-to-end checks of the installed program, in a private X and D-Bus session:
 #   tools/check-installed-program.sh build-dir
+#   tools/check-installed-program.sh --root folder   (the program installed by its package in a
+#                                                     Debian root: tools/check-deb-in-clean-root.sh)
 # Installs the build into a staging folder, then over a temporary config and runtime folder that
 # hold a stored document: the program starts and shows its window; the document is untouched; a
 # second start hands over and ends with 0 while the first keeps running; closing the window ends
 # the program with 0; SIGTERM right after a change ends it with 0 and the new document stored
 # whole; a start after SIGKILL is not blocked by what the killed process left.
 set -euo pipefail
-build=$(cd "${1:?usage: check-installed-program.sh build-dir}" && pwd)
+usage="usage: check-installed-program.sh build-dir | --root folder"
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ -z "${QUILLMERE_IN_SESSION:-}" ]; then
+    if [ "${1:?$usage}" = --root ]; then
+        root=$(cd "${2:?$usage}" && pwd)
+        QUILLMERE_IN_SESSION=1 exec "$here/desktop-session.sh" none "$0" --root "$root"
+    fi
+    build=$(cd "$1" && pwd)
     stage=$(mktemp -d)
     trap 'rm -rf "$stage"' EXIT
     cmake --install "$build" --prefix "$stage" >/dev/null
-    QUILLMERE_IN_SESSION=1 exec "$here/desktop-session.sh" none "$0" "$build" "$stage"
+    QUILLMERE_IN_SESSION=1 exec "$here/desktop-session.sh" none "$0" --stage "$stage"
 fi
-stage=$2
-program=$stage/bin/quillmere
+if [ "$1" = --root ]; then
+    program=("$here/debian-root.sh" enter "$2" /usr/bin/quillmere)
+else
+    program=("$2/bin/quillmere")
+fi
 config=$XDG_CONFIG_HOME/Quillmere
 document=$config/preferences.json
 failures=0
@@ -80,7 +90,7 @@ wait_exit() { # pid seconds: sets code to the exit code, or 124 when still runni
 before=$(sha256sum "$document")
 
 # 1. Starts and shows its window; the stored document stays as it was.
-"$program" &
+"${program[@]}" &
 first=$!
 window=$(window_of "$first")
 if [ -n "$window" ]; then pass "the program shows its window"; else fail "no window appeared"; fi
@@ -89,7 +99,7 @@ sleep 1
 
 # 2. A second start hands over and ends with 0; the first keeps running.
 second=0
-timeout 20 "$program" || second=$?
+timeout 20 "${program[@]}" || second=$?
 [ "$second" -eq 0 ] && pass "a second start ends with 0" || fail "a second start ended with $second"
 kill -0 "$first" 2>/dev/null && pass "the first copy keeps running" || fail "the first copy ended"
 [ "$(xdotool search --onlyvisible --name '^Quillmere$' | wc -l)" -eq 1 ] && pass "one window only" || fail "more than one window"
@@ -102,7 +112,7 @@ wait_exit "$first" 15
 
 # 4. SIGTERM right after a change (a note deleted with the keyboard): ends with 0, and the new
 #    document is stored whole.
-"$program" &
+"${program[@]}" &
 pid=$!
 window=$(window_of "$pid")
 sleep 1.5
@@ -123,12 +133,12 @@ count=$(stored_notes || echo "unreadable")
 [ "$count" = 999 ] && pass "the new document is stored whole (999 notes)" || fail "stored after SIGTERM: $count notes"
 
 # 5. After SIGKILL, the next start is not blocked by the killed process's lock and socket.
-"$program" &
+"${program[@]}" &
 pid=$!
 window_of "$pid" >/dev/null
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null || true
-"$program" &
+"${program[@]}" &
 pid=$!
 if [ -n "$(window_of "$pid")" ]; then pass "a start after SIGKILL shows its window"; else fail "a start after SIGKILL was blocked"; fi
 kill -TERM "$pid"

@@ -40,5 +40,12 @@ for package in libqt6quick6 libqt6qml6 qml6-module-qtquick-controls qt6-qpa-plug
     *) echo "check-package: no dependency on $package in: $depends" >&2; exit 1 ;;
     esac
 done
+# Tied to the exact Qt it was built against (packaging/CMakeLists.txt says why).
+for module in base declarative; do
+    case ", $depends," in
+    *", qt6-$module-abi (= "*|*", qt6-$module-private-abi (= "*) ;;
+    *) echo "check-package: no dependency on the Qt $module ABI in: $depends" >&2; exit 1 ;;
+    esac
+done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { echo "check-package: version $(dpkg-deb -f "$deb" Version)" >&2; exit 1; }
 echo "check-package: $(basename "$deb") holds the installed layout"

@@ -26,10 +26,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number that no other X server holds.
+# A display number that no other X server holds: neither its files here nor its abstract socket,
+# which a root of another release (tools/debian-root.sh) shares with the host, each side with a
+# /tmp of its own.
 display=
 for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ] &&
+        ! grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null; then display=$n; break; fi
 done
 [ -n "$display" ] || { echo "desktop-session: no free X display" >&2; exit 2; }
 Xvfb ":$display" -screen 0 1280x900x24 -nolisten tcp >"$home/xvfb.log" 2>&1 &
