@@ -3,7 +3,7 @@
 JOBS ?= 2
 FUZZ_SECONDS ?= 30
 
-.PHONY: deps run test test-dev test-asan bench fuzz fuzz-text-view screenshots package clean
+.PHONY: deps run test test-dev test-asan test-package test-debian13 bench fuzz fuzz-text-view screenshots package clean
 
 deps:
 	@tools/install-deps.sh
@@ -24,7 +24,18 @@ test-asan: deps
 	cmake --build --preset asan -j$(JOBS)
 	ctest --preset asan -j$(JOBS)
 
-test: test-dev test-asan
+# The .deb of this release installed with apt in a clean root of it, and the program driven there.
+test-package: package
+	tools/check-deb-in-clean-root.sh "$$(. /etc/os-release && echo $$VERSION_CODENAME)" build/dev/quillmere_*.deb
+
+# The dev suite on Debian 13 (Qt 6.8), in a root of that release kept in /var/cache/quillmere, and
+# its own .deb installed in a clean root of it (tools/test-on-debian.sh says how to enter the root).
+test-debian13: deps
+	tools/test-on-debian.sh test trixie
+
+# All of the above; the roots of Debian 13 are made while this machine builds.
+test: deps
+	tools/run-suites.sh
 
 run: deps
 	cmake --preset dev

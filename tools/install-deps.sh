@@ -3,27 +3,41 @@
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 
+# Debian 13 renamed or folded a few packages: its clang is 19, and Qt's OpenGL development files
+# are part of qt6-base-dev there.
+. /etc/os-release
+case "${VERSION_ID:-}" in
+12) clang=14 ;;
+*) clang=19 ;;
+esac
+
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtquick-dialogs
   qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qtqml
-  libqt6quicktest6 libqt6opengl6-dev qt6-qpa-plugins
+  libqt6quicktest6 qt6-qpa-plugins
   qcoro-qt6-dev
   libbenchmark-dev
-  clang-14 libclang-rt-14-dev
+  "clang-$clang" "libclang-rt-$clang-dev"
   tzdata
   # Typing Hangul through the real input methods, each in a private X and D-Bus session.
   xvfb xauth xdotool dbus dbus-x11 libglib2.0-bin
   ibus ibus-hangul fcitx5 fcitx5-hangul fcitx5-frontend-qt6
   # The installed program and its package: validators, the .deb's dependency list, X client calls.
-  desktop-file-utils appstream dpkg-dev python3 libx11-6
+  desktop-file-utils appstream dpkg-dev file python3 libx11-6
   # Qt 6.4's accessible interfaces for items, windows and popups, which the app's own extend.
   qt6-base-private-dev qt6-declarative-private-dev
   # Reading the program as a screen reader does: the accessibility bus and its Python bindings.
   at-spi2-core gir1.2-atspi-2.0 python3-gi
 )
+
+if [ "${VERSION_ID:-}" = 12 ]; then
+  # The Debian 13 suite runs in a root that mmdebstrap makes, and so do the clean roots where the
+  # packages are installed.
+  packages+=(libqt6opengl6-dev mmdebstrap)
+fi
 
 # Screenshots of the real window need an X server and a GL driver.
 if [ "${1:-}" = "--screenshots" ]; then
