@@ -33,7 +33,6 @@ public:
     // Everything said so far, oldest first.
     [[nodiscard]] static QStringList said() { return s_said; }
     [[nodiscard]] static qsizetype count(const QString &words) { return s_said.count(words); }
-    static void forget() { s_said.clear(); }
 
 private:
     static void hear(QAccessibleEvent *event) {

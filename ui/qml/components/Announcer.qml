@@ -10,19 +10,14 @@ import Quillmere
 Item {
     id: root
 
-    // What was said last, for a few seconds.
-    readonly property string spoken: lifetime.running ? root.said : ""
-    property string said
-
     function say(text: string) {
         if (text.length === 0) return;
-        root.said = text;
-        lifetime.restart();
         if (Announcement.send(root, text)) return;
         label.text = text;
         // Hidden and shown again, so that the same words said twice are heard twice.
         label.visible = false;
         label.visible = true;
+        lifetime.restart();
     }
 
     width: 1
