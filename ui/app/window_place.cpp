@@ -1,5 +1,7 @@
 #include "window_place.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QWindow>
@@ -70,11 +72,24 @@ void WindowPlace::keep(const QWindow &window) const {
     // Only a normal window's frame: a maximised or full-screen one would come back as a normal
     // window the size of the screen.
     if (window.windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
-    const QRect frame = window.geometry();
-    if (!frame.isValid() || kept() == frame) return;
+    if (!window.geometry().isValid()) return;
+    // A Wayland client cannot place its window, nor learn where the compositor put it.
+    const bool positionKnown = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    QList<QRect> screens;
+    if (const QScreen *screen = window.screen()) screens.append(screen->availableGeometry());
+    const std::optional<QRect> before = kept();
+    const QRect frame = toKeep(before, window.geometry(), positionKnown, screens);
+    if (before == frame) return;
     QSettings settings(m_filePath, QSettings::IniFormat);
     settings.setValue(QLatin1String(frameKey), frame);
     settings.sync();
+}
+
+QRect WindowPlace::toKeep(std::optional<QRect> kept, QRect current, bool positionKnown,
+                          const QList<QRect> &screens) {
+    if (positionKnown) return current;
+    if (kept) return QRect(kept->topLeft(), current.size());
+    return fit(std::nullopt, screens, current.size());
 }
 
 } // namespace ui

@@ -25,6 +25,13 @@ public:
     // Keeps the window's frame for the next start. Nothing is written when it has not changed.
     void keep(const QWindow &window) const;
 
+    // The frame to keep for a window now at `current`. Where the display server does not tell a
+    // client where its window is (Wayland), the position read is meaningless: the kept one stays
+    // (a frame kept in an X11 session survives), or with none kept the default place for that size
+    // is kept. `screens` as for fit().
+    [[nodiscard]] static QRect toKeep(std::optional<QRect> kept, QRect current, bool positionKnown,
+                                      const QList<QRect> &screens);
+
     // The pure rule behind frameToOpen; screens are available geometries, the primary first.
     [[nodiscard]] static QRect fit(std::optional<QRect> kept, const QList<QRect> &screens, QSize defaultSize);
 

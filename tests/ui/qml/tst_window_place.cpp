@@ -21,6 +21,8 @@ private slots:
     void fit_data();
     void fit();
     void keptBetweenStarts();
+    void toKeep_data();
+    void toKeep();
 };
 
 void TestWindowPlace::fit_data() {
@@ -89,6 +91,29 @@ void TestWindowPlace::keptBetweenStarts() {
     damaged.write("[window]\nframe=not a rectangle\n");
     damaged.close();
     QCOMPARE(place.frameToOpen(screens, QSize(1024, 768)), QRect(128, 128, 1024, 768));
+}
+
+void TestWindowPlace::toKeep_data() {
+    QTest::addColumn<std::optional<QRect>>("kept");
+    QTest::addColumn<bool>("positionKnown");
+    QTest::addColumn<QRect>("frame");
+    const QRect current(0, 0, 900, 700);
+    QTest::newRow("X11: the frame as it is")
+        << std::optional<QRect>(QRect(300, 200, 800, 600)) << true << current;
+    QTest::newRow("Wayland: the new size at the place kept under X11")
+        << std::optional<QRect>(QRect(300, 200, 800, 600)) << false << QRect(300, 200, 900, 700);
+    QTest::newRow("Wayland, nothing kept: the new size at the default place")
+        << std::optional<QRect>() << false << QRect(270, 100, 900, 700);
+}
+
+// Under Wayland the window's position always reads as the origin: keeping it would move the window
+// to the screen's corner at the next start in an X11 session.
+void TestWindowPlace::toKeep() {
+    QFETCH(std::optional<QRect>, kept);
+    QFETCH(bool, positionKnown);
+    QFETCH(QRect, frame);
+    const QList<QRect> screens{QRect(0, 0, 1440, 900)};
+    QCOMPARE(WindowPlace::toKeep(kept, QRect(0, 0, 900, 700), positionKnown, screens), frame);
 }
 
 QTEST_MAIN(TestWindowPlace)
