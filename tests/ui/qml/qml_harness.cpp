@@ -112,6 +112,20 @@ void QmlHarness::click(const QQuickItem *item, Qt::MouseButton button) {
     QTest::mouseClick(m_window, button, Qt::NoModifier, centre.toPoint());
 }
 
+void QmlHarness::clickFromWaylandPointer(const QQuickItem *item, QPointF at, Qt::MouseButton button) {
+    static const QPointingDevice waylandPointer(
+        QStringLiteral("touchpad"), 0, QInputDevice::DeviceType::TouchPad,
+        QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 10, 0);
+    const QPointF scene = item->mapToScene(at);
+    const QPointF global = m_window->mapToGlobal(scene);
+    QMouseEvent press(QEvent::MouseButtonPress, scene, scene, global, button, button, Qt::NoModifier,
+                      &waylandPointer);
+    QGuiApplication::sendEvent(m_window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, scene, scene, global, button, Qt::NoButton,
+                        Qt::NoModifier, &waylandPointer);
+    QGuiApplication::sendEvent(m_window, &release);
+}
+
 void QmlHarness::type(const QString &text) {
     typeInto(m_window, text);
 }

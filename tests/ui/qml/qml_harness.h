@@ -43,6 +43,10 @@ public:
 
     // Presses and releases the left (or another) mouse button at the centre of the item.
     void click(const QQuickItem *item, Qt::MouseButton button = Qt::LeftButton);
+    // The same with the mouse as Qt 6.4's Wayland plugin reports it under a compositor that
+    // offers touchpad gestures (sway, GNOME, KDE): a device of type TouchPad whose points are
+    // fingers, for which pointer handlers do not look at the button.
+    void clickFromWaylandPointer(const QQuickItem *item, QPointF at, Qt::MouseButton button = Qt::LeftButton);
     // Types with key events into whatever has the keyboard focus.
     void type(const QString &text);
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

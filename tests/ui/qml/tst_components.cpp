@@ -112,6 +112,8 @@ private slots:
     void contextMenuEscapeKeepsText();
     void leftButtonStillSelects_data();
     void leftButtonStillSelects();
+    void clicksFromAWaylandPointer_data();
+    void clicksFromAWaylandPointer();
     void buttonsActivateFromKeyboard_data();
     void buttonsActivateFromKeyboard();
     void iconButtonNamesItsAction();
@@ -366,6 +368,35 @@ void ComponentsTest::leftButtonStillSelects() {
                        screen.input->mapToScene(inFirstWord).toPoint());
     QCOMPARE(screen.selectedText(), u"hello"_s);
     QVERIFY(screen.input->hasActiveFocus());
+}
+
+void ComponentsTest::clicksFromAWaylandPointer_data() {
+    leftButtonStillSelects_data();
+}
+
+// Qt 6.4's Wayland plugin gives every mouse event of a compositor that offers touchpad gestures
+// (sway, GNOME, KDE) a device of type TouchPad with finger points, and pointer handlers check
+// accepted buttons only for points that are not fingers: a handler meant for the right button
+// took every left click there too, and a click into a field opened its menu.
+void ComponentsTest::clicksFromAWaylandPointer() {
+    QFETCH(QString, kind);
+    TextOnScreen screen(kind, u"hello world"_s);
+    QVERIFY(screen.input);
+    QQuickWindow *window = screen.harness.window();
+    const QPointF at(4, screen.input->height() / 2);
+    const auto click = [&](Qt::MouseButton button) {
+        screen.harness.clickFromWaylandPointer(screen.input, at, button);
+    };
+    const auto menuOpened = [window] {
+        const auto *menu = window->findChild<QObject *>(u"text-menu"_s);
+        return menu && menu->property("visible").toBool();
+    };
+    click(Qt::LeftButton);
+    QTest::qWait(50);
+    QVERIFY2(!menuOpened(), "a left click opened the text menu");
+    QVERIFY(screen.input->hasActiveFocus());
+    click(Qt::RightButton);
+    QTRY_VERIFY2(menuOpened(), "a right click did not open the text menu");
 }
 
 void ComponentsTest::buttonsActivateFromKeyboard_data() {

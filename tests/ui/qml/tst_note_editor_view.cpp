@@ -67,6 +67,7 @@ private slots:
     void backRequestClosesOnlyWhenIdle();
     void backWorksWhereverTheFocusIs_data();
     void backWorksWhereverTheFocusIs();
+    void leftClickFromAWaylandPointerKeepsTheDialog();
     void saveCommitsPendingComposition();
     void enterDoesNotSave();
     void tabMovesThroughTheForm();
@@ -346,6 +347,23 @@ void NoteEditorViewTest::backWorksWhereverTheFocusIs() {
     }
     QTRY_VERIFY(!screen.dialog->isOpen());
     QTRY_VERIFY(!screen.view->property("visible").toBool());
+}
+
+// Qt 6.4's Wayland plugin reports the mouse as a touchpad with finger points, for which pointer
+// handlers do not look at the button: the dialog's handler of the mouse's back button took every
+// left click into the dialog as a back request and closed it.
+void NoteEditorViewTest::leftClickFromAWaylandPointerKeepsTheDialog() {
+    EditorOnScreen screen;
+    QTRY_VERIFY(screen.isOpen());
+    QQuickItem *body = screen.item("note-body");
+    screen.harness.clickFromWaylandPointer(body, QPointF(body->width() / 2, body->height() / 2));
+    QTest::qWait(100);
+    QVERIFY(screen.dialog->isOpen());
+    QVERIFY(screen.view->property("visible").toBool());
+    QVERIFY(body->hasActiveFocus());
+    screen.harness.clickFromWaylandPointer(body, QPointF(body->width() / 2, body->height() / 2),
+                                           Qt::BackButton);
+    QTRY_VERIFY(!screen.dialog->isOpen());
 }
 
 // Where a button does not take the focus when clicked (macOS), the field keeps its composition

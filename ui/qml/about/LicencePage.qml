@@ -72,9 +72,12 @@ T.Popup {
                 root.close();
             }
         }
-        TapHandler {
+        // A mouse area, not a tap handler, for the reason given in M3Dialog.qml: under Wayland a
+        // tap handler took every left click on the page as the back button.
+        MouseArea {
+            anchors.fill: parent
             acceptedButtons: Qt.BackButton
-            onTapped: root.close()
+            onClicked: root.close()
         }
 
         Item {

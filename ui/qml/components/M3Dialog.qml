@@ -67,17 +67,15 @@ T.Dialog {
 
         // Over the whole dialog and above all its parts, so that a back click anywhere on it
         // arrives whatever lies under the pointer; it takes the back button only, so every other
-        // click passes through to the controls.
-        Item {
+        // click passes through to the controls. A mouse area, not a tap handler: Qt 6.4's Wayland
+        // plugin reports every mouse as a touchpad with finger points, for which a tap handler
+        // ignores its accepted buttons, and every left click closed the dialog.
+        MouseArea {
             parent: root.contentItem ? root.contentItem.parent : null
             anchors.fill: parent
             z: 100
-
-            TapHandler {
-                acceptedButtons: Qt.BackButton
-                gesturePolicy: TapHandler.ReleaseWithinBounds
-                onTapped: root.backRequested()
-            }
+            acceptedButtons: Qt.BackButton
+            onClicked: root.backRequested()
         }
     }
 

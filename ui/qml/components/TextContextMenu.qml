@@ -42,10 +42,13 @@ Item {
     parent: root.target
     anchors.fill: parent
 
-    TapHandler {
+    // A mouse area, not a tap handler: Qt 6.4's Wayland plugin reports every mouse as a touchpad
+    // with finger points, and a tap handler ignores its accepted buttons for fingers, so it took
+    // left clicks too. A mouse area goes by the button alone.
+    MouseArea {
+        anchors.fill: parent
         acceptedButtons: Qt.RightButton
-        gesturePolicy: TapHandler.WithinBounds
-        onTapped: (eventPoint) => root.openAt(eventPoint.position.x, eventPoint.position.y)
+        onClicked: (mouse) => root.openAt(mouse.x, mouse.y)
     }
 
     Component {
