@@ -31,6 +31,12 @@ packages=(
   qt6-base-private-dev qt6-declarative-private-dev
   # Reading the program as a screen reader does: the accessibility bus and its Python bindings.
   at-spi2-core gir1.2-atspi-2.0 python3-gi
+  # The desktop's own protocols: X11 (WM_CLASS, activation, startup notification) and Wayland (the
+  # activation token a later start asks for, the typing tool's keyboard).
+  libxcb1-dev libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
+  # The end-to-end checks under Wayland (a headless sway; pictures, clipboard) and under X11 with a
+  # window manager (openbox), read with the desktop's own tools.
+  qt6-wayland sway grim wl-clipboard openbox python3-xlib
 )
 
 if [ "${VERSION_ID:-}" = 12 ]; then
