@@ -34,7 +34,7 @@ fi
 runpath=$(readelf -d "$scratch/root/usr/bin/quillmere" | sed -n 's/.*RUNPATH.*\[\(.*\)\]/\1/p')
 [ "$runpath" = '$ORIGIN/../lib/quillmere' ] || { echo "check-package: run-path is '$runpath'" >&2; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6quick6 libqt6qml6 qml6-module-qtquick-controls qt6-qpa-plugins; do
+for package in libqt6quick6 libqt6qml6 qml6-module-qtquick-controls qt6-qpa-plugins qt6-wayland; do
     case ", $depends," in
     *", $package"[\ ,]*) ;;
     *) echo "check-package: no dependency on $package in: $depends" >&2; exit 1 ;;

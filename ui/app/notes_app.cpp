@@ -1,5 +1,7 @@
 #include "notes_app.h"
 
+#include "desktop_identity.h"
+
 #include "storage/preferences.h"
 #include "storage/preferences_note_store.h"
 #include "storage/system_preferences.h"
@@ -68,6 +70,7 @@ void configureApplication() {
     QGuiApplication::setApplicationName(QString::fromUtf16(applicationTitle));
     QGuiApplication::setApplicationDisplayName(QString::fromUtf16(applicationTitle));
     QGuiApplication::setOrganizationDomain(u"quillmere.org"_s);
+    QGuiApplication::setDesktopFileName(QString::fromUtf16(desktopEntryName));
     // The toolkit's own texts (context menus, the licence page) are US English whatever the
     // system's language; the app's own texts are Korean constants.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -135,6 +138,7 @@ std::unique_ptr<NotesApp> NotesApp::launch(std::shared_ptr<storage::NoteStore> s
     }
     app->m_engine->setInitialProperties(properties);
     app->m_engine->load(QUrl(u"qrc:/qt/qml/Quillmere/qml/MainWindow.qml"_s));
+    if (QQuickWindow *made = app->window()) nameForDesktop(*made);
     app->showOnceRead();
     return app;
 }
