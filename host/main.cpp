@@ -1,7 +1,11 @@
+#include "launch_tokens.h"
 #include "logging.h"
 #include "single_instance.h"
 #include "termination.h"
+#include "ui/app/desktop_identity.h"
 #include "ui/app/notes_app.h"
+#include "wayland_activation.h"
+#include "window_activation.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -15,21 +19,27 @@ using namespace std::chrono_literals;
 // the process ends with the application's result once the last window has closed and a write
 // under way has finished.
 int main(int argc, char *argv[]) {
+    // Read before the application object exists, which uses up the startup id itself.
+    const LaunchTokens launched = LaunchTokens::fromEnvironment();
     QGuiApplication application(argc, argv);
 
     // A second copy would show an older collection and could write over what this one saved.
     SingleInstance instance(SingleInstance::defaultFolder());
-    if (instance.claim() == SingleInstance::Outcome::HandedOver) return 0;
+    const auto handOver = [&launched] {
+        LaunchTokens tokens = launched;
+        if (tokens.activationToken.isEmpty() && QGuiApplication::platformName().startsWith(u"wayland"))
+            tokens.activationToken =
+                requestActivationToken(QString::fromUtf16(ui::desktopEntryName).toUtf8());
+        return tokens;
+    };
+    if (instance.claim(handOver) == SingleInstance::Outcome::HandedOver) return 0;
 
     ui::installPreferences();
     const std::unique_ptr<ui::NotesApp> app = ui::NotesApp::start();
     QQuickWindow *window = app->window();
     if (!window) return 1;
-    QObject::connect(&instance, &SingleInstance::activationRequested, window, [window] {
-        window->show();
-        window->raise();
-        window->requestActivate();
-    });
+    QObject::connect(&instance, &SingleInstance::activationRequested, window,
+                     [window](const LaunchTokens &tokens) { bringToFront(*window, tokens); });
     closeWindowsOnTermination();
 
     const int result = QGuiApplication::exec();

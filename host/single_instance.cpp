@@ -9,7 +9,6 @@
 #include <QThread>
 
 namespace {
-constexpr char activate[] = "activate\n";
 constexpr int waitMs = 2000;
 } // namespace
 
@@ -27,8 +26,9 @@ QString SingleInstance::defaultFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
-SingleInstance::Outcome SingleInstance::claim() {
+SingleInstance::Outcome SingleInstance::claim(const std::function<LaunchTokens()> &handOver) {
     constexpr int retryMs = 200;
+    std::optional<LaunchTokens> tokens;
     for (int waited = 0; waited <= holderWaitMs; waited += retryMs) {
         if (m_lock.tryLock(0)) {
             if (!listen())
@@ -41,7 +41,8 @@ SingleInstance::Outcome SingleInstance::claim() {
             qCWarning(lcHost, "the single-instance lock could not be taken");
             return Outcome::First;
         }
-        if (askToActivate()) return Outcome::HandedOver;
+        if (!tokens) tokens = handOver ? handOver() : LaunchTokens();
+        if (askToActivate(*tokens)) return Outcome::HandedOver;
         // The holder is starting and not listening yet, or closing: try again shortly.
         QThread::msleep(retryMs);
     }
@@ -65,7 +66,11 @@ bool SingleInstance::listen() {
         while (QLocalSocket *peer = m_server->nextPendingConnection()) {
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
             connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                if (peer->canReadLine() && peer->readLine() == activate) emit activationRequested();
+                // The request may arrive in parts; one that never ends its line is cut off.
+                if (!peer->canReadLine() && peer->bytesAvailable() <= LaunchTokens::maxRequestLength) return;
+                const QByteArray line = peer->readLine(LaunchTokens::maxRequestLength);
+                if (const std::optional<LaunchTokens> tokens = LaunchTokens::fromRequest(line))
+                    emit activationRequested(*tokens);
                 peer->disconnectFromServer();
             });
         }
@@ -73,11 +78,11 @@ bool SingleInstance::listen() {
     return m_server->listen(m_socketPath);
 }
 
-bool SingleInstance::askToActivate() const {
+bool SingleInstance::askToActivate(const LaunchTokens &tokens) const {
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(waitMs)) return false;
-    socket.write(activate);
+    socket.write(tokens.request());
     // Once written, the request waits in the connection for the running copy to read it.
     return socket.waitForBytesWritten(waitMs);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "launch_tokens.h"
+
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QLocalServer;
@@ -27,10 +30,11 @@ public:
         First,     // this process is the one that runs; activationRequested() tells of later starts
         HandedOver // another copy runs and was asked to come to the front: end this one
     };
-    // Takes the lock, or hands over to the copy that holds it. A holder that does not answer is
-    // waited for (it is starting, or closing and finishing a save) up to `holderWait`; one that
-    // still holds the lock then is left to run alone.
-    Outcome claim();
+    // Takes the lock, or hands over to the copy that holds it, passing on the tokens that
+    // `handOver` gives (asked once, and only when there is a copy to hand over to) with the request.
+    // A holder that does not answer is waited for (it is starting, or closing and finishing a save)
+    // up to `holderWait`; one that still holds the lock then is left to run alone.
+    Outcome claim(const std::function<LaunchTokens()> &handOver = {});
 
     // The window has closed and the process ends once a save under way has finished: later starts
     // wait for the lock rather than hand over to a copy that is about to end. The lock is kept
@@ -41,11 +45,12 @@ public:
     static constexpr int holderWaitMs = 12000;
 
 signals:
-    void activationRequested();
+    // A later start asks for the window, with what its launcher gave it.
+    void activationRequested(const LaunchTokens &tokens);
 
 private:
     bool listen();
-    bool askToActivate() const;
+    bool askToActivate(const LaunchTokens &tokens) const;
 
     QString m_socketPath;
     QLockFile m_lock;
