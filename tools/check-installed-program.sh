@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# End-to-end checks of the installed program, in a private X and D-Bus session:
-#   tools/check-installed-program.sh build-dir
-#   tools/check-installed-program.sh --root folder   (the program installed by its package in a
-#                                                     Debian root: tools/check-deb-in-clean-root.sh)
+# End-to-end checks of the installed program, in a private desktop and D-Bus session:
+#   tools/check-installed-program.sh [--wayland] build-dir
+#   tools/check-installed-program.sh [--wayland] --root folder   (the program installed by its
+#                                        package in a Debian root: tools/check-deb-in-clean-root.sh)
+# The session is an X server, or with --wayland a headless sway compositor
+# (tools/desktop-session.sh), where the keys are typed by tools/wayland-input and the window is
+# found, clicked and closed through the compositor.
 # Installs the build into a staging folder, then over a temporary config and runtime folder that
 # hold a stored document: the program starts and shows its window; the document is untouched; a
 # second start hands over and ends with 0 while the first keeps running; closing the window ends
@@ -13,15 +16,18 @@ usage="usage: check-installed-program.sh build-dir | --root folder"
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ -z "${QUILLMERE_IN_SESSION:-}" ]; then
+    session=("$here/desktop-session.sh")
+    if [ "${1:-}" = --wayland ]; then session+=(--wayland); shift; fi
     if [ "${1:?$usage}" = --root ]; then
         root=$(cd "${2:?$usage}" && pwd)
-        QUILLMERE_IN_SESSION=1 exec "$here/desktop-session.sh" none "$0" --root "$root"
+        QUILLMERE_IN_SESSION=1 exec "${session[@]}" none "$0" --root "$root"
     fi
     build=$(cd "$1" && pwd)
+    export QUILLMERE_WAYLAND_INPUT=${QUILLMERE_WAYLAND_INPUT:-$build/tools/wayland-input/quillmere-wayland-input}
     stage=$(mktemp -d)
     trap 'rm -rf "$stage"' EXIT
     cmake --install "$build" --prefix "$stage" >/dev/null
-    QUILLMERE_IN_SESSION=1 exec "$here/desktop-session.sh" none "$0" --stage "$stage"
+    QUILLMERE_IN_SESSION=1 exec "${session[@]}" none "$0" --stage "$stage"
 fi
 if [ "$1" = --root ]; then
     program=("$here/debian-root.sh" enter "$2" /usr/bin/quillmere)
@@ -50,12 +56,50 @@ chmod 600 "$document"
 stored_notes() {
     python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); print(len(json.loads(d["preferences/quillmere.schema1"])["notes"]))' "$document"
 }
-window_of() { # pid -> X window id of its main window, waiting up to 20 s
-    xdotool search --sync --onlyvisible --pid "$1" --name '^Quillmere$' 2>/dev/null | head -n 1
-}
-# Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
-close_window() {
-    python3 - "$1" <<'PY'
+if [ "$QUILLMERE_DISPLAY_SERVER" = wayland ]; then
+    input=${QUILLMERE_WAYLAND_INPUT:?the Wayland session needs QUILLMERE_WAYLAND_INPUT}
+    views() { # the compositor's windows named Quillmere: "con-id pid x y" each
+        swaymsg -t get_tree | python3 -c '
+import json, sys
+def visit(node):
+    if node.get("name") == "Quillmere" and node.get("pid"):
+        r, w = node["rect"], node["window_rect"]
+        print(node["id"], node["pid"], r["x"] + w["x"], r["y"] + w["y"])
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        visit(child)
+visit(json.load(sys.stdin))'
+    }
+    window_of() { # pid -> the compositor's id of its main window, waiting up to 20 s
+        local n line
+        for n in $(seq 200); do
+            line=$(views | awk -v pid="$1" '$2 == pid {print $1; exit}')
+            [ -n "$line" ] && { echo "$line"; return; }
+            sleep 0.1
+        done
+    }
+    window_count() { views | wc -l; }
+    # The compositor asks the window to close, as its close binding does.
+    close_window() { swaymsg "[con_id=$1] kill" >/dev/null; }
+    click_window() { # window x y, in the window's own logical pixels
+        local at
+        at=$(views | awk -v id="$1" '$1 == id {print $3, $4; exit}')
+        # Set short and moved: Qt's Wayland plugin places a press at the pointer's last motion.
+        swaymsg seat seat0 cursor set $((${at% *} + $2 - 1)) $((${at#* } + $3)) >/dev/null
+        swaymsg seat seat0 cursor move 1 0 >/dev/null
+        swaymsg seat seat0 cursor press button1 >/dev/null
+        swaymsg seat seat0 cursor release button1 >/dev/null
+    }
+    keys() { "$input" key "$@"; }
+else
+    window_of() { # pid -> X window id of its main window, waiting up to 20 s
+        xdotool search --sync --onlyvisible --pid "$1" --name '^Quillmere$' 2>/dev/null | head -n 1
+    }
+    window_count() { xdotool search --onlyvisible --name '^Quillmere$' | wc -l; }
+    click_window() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+    keys() { xdotool key "$@"; }
+    # Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
+    close_window() {
+        python3 - "$1" <<'PY'
 import ctypes, sys
 x = ctypes.cdll.LoadLibrary("libX11.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
@@ -77,7 +121,8 @@ x.XSendEvent(display, event.window, 0, 0, ctypes.byref(event))
 x.XFlush.argtypes = [ctypes.c_void_p]
 x.XFlush(display)
 PY
-}
+    }
+fi
 wait_exit() { # pid seconds: sets code to the exit code, or 124 when still running
     local pid=$1 left=$(($2 * 10))
     while kill -0 "$pid" 2>/dev/null && [ $left -gt 0 ]; do sleep 0.1; left=$((left - 1)); done
@@ -102,7 +147,7 @@ second=0
 timeout 20 "${program[@]}" || second=$?
 [ "$second" -eq 0 ] && pass "a second start ends with 0" || fail "a second start ended with $second"
 kill -0 "$first" 2>/dev/null && pass "the first copy keeps running" || fail "the first copy ended"
-[ "$(xdotool search --onlyvisible --name '^Quillmere$' | wc -l)" -eq 1 ] && pass "one window only" || fail "more than one window"
+[ "$(window_count)" -eq 1 ] && pass "one window only" || fail "more than one window"
 
 # 3. Closing the window ends the program with 0; the document is still the same.
 [ -n "$window" ] && close_window "$window"
@@ -117,12 +162,12 @@ pid=$!
 window=$(window_of "$pid")
 sleep 1.5
 # A click on the app bar gives the window the focus, as it would a user's.
-xdotool mousemove --window "$window" 400 20 click 1
+click_window "$window" 400 20
 sleep 0.3
-xdotool key ctrl+f Down Delete
+keys ctrl+f Down Delete
 sleep 0.8
 # The question opens on "취소": Tab to "삭제" and press it.
-xdotool key Tab space
+keys Tab space
 # Time for the keys to arrive; the write of the collection then takes a while on its worker. A
 # write held for certain is tested in-process (tst_home_view's finishLetsTheWriteEnd).
 sleep 0.2

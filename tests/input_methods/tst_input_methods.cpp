@@ -1,8 +1,10 @@
 // Hangul typed through a real input method (IBus or fcitx5, started by
-// tools/desktop-session.sh) into every field of the running app, with real X key and mouse
-// events from xdotool. Each row types one composition and ends it in one way, then checks what
-// every field holds: each composed syllable must end up exactly once, where it was typed.
+// tools/desktop-session.sh) into every field of the running app, with real key and mouse events
+// of the session's display server (X11 or Wayland, desktop_input.h). Each row types one composition and ends
+// it in one way, then checks what every field holds: each composed syllable must end up exactly once, where
+// it was typed.
 
+#include "desktop_input.h"
 #include "fake_note_store.h"
 #include "note_fixtures.h"
 #include "notes/notes.h"
@@ -19,6 +21,7 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRasterWindow>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -29,23 +32,6 @@ using testsupport::FakeNoteStore;
 namespace {
 
 const QString longTitle = QString(u'a').repeated(199);
-
-// Runs xdotool and lets the app handle events while it does.
-bool xdotool(const QStringList &arguments) {
-    QProcess process;
-    process.start(u"xdotool"_s, arguments);
-    if (!process.waitForStarted(5000)) return false;
-    QDeadlineTimer deadline(10000);
-    while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
-        QTest::qWait(5);
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-        qWarning("xdotool %s did not finish", qPrintable(arguments.join(u' ')));
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 // Remembers the last text a field held, so that a field that goes away with its dialog can still
 // be checked.
@@ -87,9 +73,8 @@ private:
         return item ? item->property("text").toString() : u"<none>"_s;
     }
     bool clickOn(const QString &identifier);
-    // Where position `position` of a text item is on the screen, halfway down its line.
-    QPoint screenPointOf(QQuickItem *text, int position) const;
-    bool drag(QPoint from, QPoint to, int button = 1);
+    // Where position `position` of a text item is in the window, halfway down its line.
+    QPoint windowPointOf(QQuickItem *text, int position) const;
     bool focusField(const QString &field);
     static bool openingEnded(QQuickItem *item);
     bool loseWindowFocus();
@@ -98,6 +83,7 @@ private:
     std::shared_ptr<FakeNoteStore> _store = std::make_shared<FakeNoteStore>();
     std::unique_ptr<ui::NotesApp> _app;
     QPointer<QQuickWindow> _window;
+    std::unique_ptr<DesktopInput> _input;
 };
 
 void TestInputMethods::initTestCase() {
@@ -107,6 +93,7 @@ void TestInputMethods::initTestCase() {
     _app = ui::NotesApp::start(_store, std::make_shared<testsupport::RecordingClipboard>());
     _window = _app->window();
     QVERIFY(_window);
+    _input = std::make_unique<DesktopInput>(*_window);
     _window->setPosition(0, 0);
     QVERIFY(QTest::qWaitForWindowExposed(_window));
     _window->requestActivate();
@@ -118,7 +105,7 @@ void TestInputMethods::initTestCase() {
 // Back to the home screen with an empty search, whatever the row left open.
 void TestInputMethods::cleanup() {
     const QQuickItem *menuItem = find(u"menu-import"_s);
-    if (menuItem && menuItem->isVisible()) xdotool({u"key"_s, u"Escape"_s});
+    if (menuItem && menuItem->isVisible()) _input->key(u"Escape"_s);
     for (const QString &cancel : {u"cancel-note"_s, u"cancel-import"_s}) {
         if (QQuickItem *button = find(cancel)) QMetaObject::invokeMethod(button, "clicked");
     }
@@ -139,9 +126,7 @@ bool TestInputMethods::clickOn(const QString &identifier) {
     if (!QTest::qWaitFor([&] { return (item = find(identifier)) && item->isVisible(); })) return false;
     // Let a dialog finish its opening transition before it is clicked.
     QTest::qWait(250);
-    const QPoint centre = item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    return xdotool(
-        {u"mousemove"_s, QString::number(centre.x()), QString::number(centre.y()), u"click"_s, u"1"_s});
+    return _input->click(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
 
 // Opens the place where a field lives and gives it the focus.
@@ -165,7 +150,8 @@ bool TestInputMethods::openingEnded(QQuickItem *item) {
 
 // Another window takes the focus, then the app's window gets it back.
 bool TestInputMethods::loseWindowFocus() {
-    QWindow other;
+    // One that draws: a Wayland compositor shows a window only once it has content.
+    QRasterWindow other;
     other.setGeometry(900, 600, 100, 100);
     other.show();
     if (!QTest::qWaitForWindowExposed(&other)) return false;
@@ -240,14 +226,14 @@ void TestInputMethods::composition() {
 
     if (start != u"new") state()->editNote(start);
     QVERIFY(focusField(field));
-    if (start != u"new") QVERIFY(xdotool({u"key"_s, u"End"_s}));
+    if (start != u"new") QVERIFY(_input->key(u"End"_s));
     QQuickItem *input = find(field);
     TextRecorder recorder;
     recorder.watch(input);
     const QString before = recorder.last;
     const int savesBefore = _store->saves();
 
-    QVERIFY(xdotool({u"type"_s, u"--delay"_s, u"60"_s, keys}));
+    QVERIFY(_input->type(keys));
     // The last syllable is still being composed when the ending comes.
     QTRY_VERIFY2(
         !input->property("preeditText").toString().isEmpty(),
@@ -262,7 +248,7 @@ void TestInputMethods::composition() {
         QVERIFY(loseWindowFocus());
     } else {
         for (const QString &key : ending.split(u' '))
-            QVERIFY(xdotool({u"key"_s, key}));
+            QVERIFY(_input->key(key));
     }
     // Whatever the input method sends late arrives within this time.
     QTest::qWait(400);
@@ -284,17 +270,10 @@ void TestInputMethods::composition() {
     if (!other.startsWith(u"saved=")) QCOMPARE(_store->saves(), savesBefore);
 }
 
-QPoint TestInputMethods::screenPointOf(QQuickItem *text, int position) const {
+QPoint TestInputMethods::windowPointOf(QQuickItem *text, int position) const {
     QRectF r;
     QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, r), Q_ARG(int, position));
-    return text->mapToGlobal(QPointF(r.x() + 1, r.center().y())).toPoint();
-}
-
-bool TestInputMethods::drag(QPoint from, QPoint to, int button) {
-    const QString b = QString::number(button);
-    return xdotool({u"mousemove"_s, QString::number(from.x()), QString::number(from.y()), u"mousedown"_s, b,
-                    u"mousemove"_s, QString::number((from.x() + to.x()) / 2), QString::number(to.y()),
-                    u"mousemove"_s, QString::number(to.x()), QString::number(to.y()), u"mouseup"_s, b});
+    return text->mapToScene(QPointF(r.x() + 1, r.center().y())).toPoint();
 }
 
 // A syllable being composed when the user selects text with the mouse is committed where it was
@@ -305,13 +284,13 @@ void TestInputMethods::mouseSelectionWhileComposing() {
     QQuickItem *field = find(u"import-json"_s);
     const QString before = u"alpha beta gamma\n"_s;
     field->setProperty("text", before);
-    QVERIFY(xdotool({u"key"_s, u"ctrl+End"_s}));
+    QVERIFY(_input->key(u"ctrl+End"_s));
     QTRY_COMPARE(field->property("cursorPosition").toInt(), int(before.size()));
-    QVERIFY(xdotool({u"type"_s, u"--delay"_s, u"60"_s, u"dkssud"_s}));
+    QVERIFY(_input->type(u"dkssud"_s));
     QTRY_VERIFY(!field->property("preeditText").toString().isEmpty());
 
-    QVERIFY(drag(screenPointOf(field, 0), screenPointOf(field, 10)));
-    QVERIFY(xdotool({u"key"_s, u"ctrl+c"_s}));
+    QVERIFY(_input->drag(windowPointOf(field, 0), windowPointOf(field, 10)));
+    QVERIFY(_input->key(u"ctrl+c"_s));
     QTest::qWait(400);
 
     QCOMPARE(field->property("text").toString(), before + u"안녕"_s);
@@ -321,27 +300,25 @@ void TestInputMethods::mouseSelectionWhileComposing() {
 }
 
 // Text selected with the mouse in the export dialog goes into the import field with a middle
-// click, as everywhere on an X desktop.
+// click, as everywhere on an X desktop and under Wayland compositors that offer a primary selection.
 void TestInputMethods::middleClickPastesThePrimarySelection() {
     if (!QGuiApplication::clipboard()->supportsSelection()) QSKIP("no primary selection on this desktop");
     state()->menuSelected(ui::NotesHomeState::ExportNotes);
     QTRY_VERIFY(find(u"export-json"_s) && find(u"export-json"_s)->isVisible());
     QQuickItem *exported = find(u"export-json"_s);
     QVERIFY(openingEnded(exported));
-    QVERIFY(drag(screenPointOf(exported, 2), screenPointOf(exported, 30)));
+    QVERIFY(_input->drag(windowPointOf(exported, 2), windowPointOf(exported, 30)));
     const QString selected = exported->property("selectedText").toString();
     QVERIFY(selected.size() >= 20);
     QTRY_COMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection), selected);
-    QVERIFY(xdotool({u"key"_s, u"Escape"_s}));
+    QVERIFY(_input->key(u"Escape"_s));
     QTRY_VERIFY(!find(u"export-json"_s));
 
     state()->menuSelected(ui::NotesHomeState::ImportNotes);
     QTRY_VERIFY(find(u"import-json"_s) && find(u"import-json"_s)->isVisible());
     QQuickItem *field = find(u"import-json"_s);
     QVERIFY(openingEnded(field));
-    const QPoint centre = field->mapToGlobal(QPointF(field->width() / 2, field->height() / 2)).toPoint();
-    QVERIFY(xdotool(
-        {u"mousemove"_s, QString::number(centre.x()), QString::number(centre.y()), u"click"_s, u"2"_s}));
+    QVERIFY(_input->click(field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint(), 2));
     QTRY_COMPARE(field->property("text").toString(), selected);
 }
 
