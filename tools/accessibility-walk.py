@@ -3,7 +3,11 @@
     accessibility-walk.py none|ibus|fcitx5 program-pid
 With no input method it reads every screen's tree (names, roles, states, text, reading order, that
 nothing behind an open dialog or menu is reachable, announcements) as well; with IBus and fcitx5 it
-runs the keyboard walks, which are what an input method can change."""
+runs the keyboard walks, which are what an input method can change. The session is X11 (keys and
+clicks by xdotool) or Wayland (QUILLMERE_DISPLAY_SERVER=wayland: keys and clicks by the program in
+QUILLMERE_WAYLAND_INPUT, the window's place from the compositor)."""
+import json
+import os
 import subprocess
 import sys
 import time
@@ -15,6 +19,8 @@ from gi.repository import Atspi, GLib  # noqa: E402
 
 METHOD = sys.argv[1]
 FULL = METHOD == "none"
+WAYLAND = os.environ.get("QUILLMERE_DISPLAY_SERVER") == "wayland"
+WAYLAND_INPUT = os.environ.get("QUILLMERE_WAYLAND_INPUT", "")
 failures = []
 passes = 0
 
@@ -192,7 +198,11 @@ def shot(label):
     if not SHOTS or METHOD != "none":
         return
     pump(0.5)
-    subprocess.run(["import", "-window", WINDOW_ID, f"{SHOTS}/focus-{label}.png"], check=False)
+    if WAYLAND:
+        x, y, width, height, _, _ = sway_window()
+        subprocess.run(["grim", "-g", f"{x},{y} {width}x{height}", f"{SHOTS}/focus-{label}.png"], check=False)
+    else:
+        subprocess.run(["import", "-window", WINDOW_ID, f"{SHOTS}/focus-{label}.png"], check=False)
 
 
 def settle(seconds=0.35):
@@ -202,13 +212,46 @@ def settle(seconds=0.35):
 def key(*keys):
     """Presses the keys one after another, at a person's pace."""
     for k in keys:
-        subprocess.run(["xdotool", "key", k], check=True)
+        subprocess.run([WAYLAND_INPUT, "key", k] if WAYLAND else ["xdotool", "key", k], check=True)
         settle()
 
 
 def type_keys(text):
-    subprocess.run(["xdotool", "type", "--delay", "80", text], check=True)
+    if WAYLAND:
+        subprocess.run([WAYLAND_INPUT, "type", text], check=True, env=dict(os.environ, QUILLMERE_KEY_DELAY_MS="80"))
+    else:
+        subprocess.run(["xdotool", "type", "--delay", "80", text], check=True)
     settle(0.6)
+
+
+def sway_window():
+    """The main window as the compositor places it: x, y, width, height, and the layout's size."""
+    tree = json.loads(subprocess.run(["swaymsg", "-t", "get_tree"], capture_output=True, text=True,
+                                     check=True).stdout)
+
+    def find_view(node):
+        if node.get("name") == "Quillmere" and node.get("pid"):
+            return node
+        for child in node.get("nodes", []) + node.get("floating_nodes", []):
+            found = find_view(child)
+            if found:
+                return found
+        return None
+    view = find_view(tree)
+    rect, inside = view["rect"], view["window_rect"]
+    return (rect["x"] + inside["x"], rect["y"] + inside["y"], inside["width"], inside["height"],
+            tree["rect"]["width"], tree["rect"]["height"])
+
+
+def click_in_window(x, y, button=1):
+    """A click at (x, y) of the main window, in its own logical pixels."""
+    if WAYLAND:
+        left, top, _, _, width, height = sway_window()
+        subprocess.run([WAYLAND_INPUT, "pointer", str(width), str(height), "move", str(left + x), str(top + y),
+                        "press", str(button), "release", str(button)], check=True)
+    else:
+        subprocess.run(["xdotool", "mousemove", "--window", WINDOW_ID, str(x), str(y), "click", str(button)],
+                       check=True)
 
 
 def focus_is(expected_role, expected_name, what, wait=3.0):
@@ -571,14 +614,18 @@ def search_walk():
 def context_menu():
     """The text menu: Cut and Copy disabled with nothing selected, a name, the focus inside."""
     key("ctrl+f")
-    geometry = subprocess.run(["xdotool", "getactivewindow", "getwindowgeometry", "--shell"],
-                              capture_output=True, text=True).stdout
     search = find(window(), "text", "메모 검색")
     if search is None:
         check(False, "the search is reachable")
         return
-    ext = search.get_extents(Atspi.CoordType.SCREEN)
-    subprocess.run(["xdotool", "mousemove", str(ext.x + 40), str(ext.y + ext.height // 2), "click", "3"], check=True)
+    if WAYLAND:
+        # In the window's own coordinates: a Wayland client does not know where its window is.
+        ext = search.get_extents(Atspi.CoordType.WINDOW)
+        click_in_window(ext.x + 40, ext.y + ext.height // 2, 3)
+    else:
+        ext = search.get_extents(Atspi.CoordType.SCREEN)
+        subprocess.run(["xdotool", "mousemove", str(ext.x + 40), str(ext.y + ext.height // 2), "click", "3"],
+                       check=True)
     settle(0.6)
     menu = only_child_is_dialog("popup menu", "Edit", modal=None)
     if menu is not None:
@@ -588,7 +635,6 @@ def context_menu():
             if label in items:
                 check(not has(items[label], S.ENABLED), f"{label} is reported disabled, as drawn")
     key("Escape")
-    del geometry
 
 
 APP = application(int(sys.argv[2]))
@@ -600,12 +646,12 @@ QT_ANNOUNCES = tuple(int(n) for n in APP.get_toolkit_version().split(".")[:2]) >
 print(f"[{METHOD}] the program runs on Qt {APP.get_toolkit_version()}", flush=True)
 # The window must have the keyboard focus, as a user's would: a click on the app bar's title.
 check(wait_for(lambda: window() is not None, 15), "the main window is on the bus")
-WINDOW_ID = wid = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Quillmere$"],
-                     capture_output=True, text=True, timeout=30).stdout.split()[0]
-subprocess.run(["xdotool", "mousemove", "--window", wid, "200", "20", "click", "1"], check=True)
+WINDOW_ID = None
+if not WAYLAND:
+    WINDOW_ID = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Quillmere$"],
+                               capture_output=True, text=True, timeout=30).stdout.split()[0]
+click_in_window(200, 20)
 settle(1.0)
-
-import os  # noqa: E402
 
 only = int(os.environ.get("QUILLMERE_WALK_STEPS", "99"))
 for step in (start_and_tab_round, arrows_to_cards_and_back, editor_walk, delete_walk, menu_walk, import_walk,

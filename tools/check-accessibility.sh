@@ -1,26 +1,31 @@
 #!/usr/bin/env bash
 # The installed program as a screen reader and a keyboard user meet it, over the desktop's real
 # accessibility bus (AT-SPI), in a private X and D-Bus session:
-#   tools/check-accessibility.sh build-dir [none|ibus|fcitx5 ...]
-#   tools/check-accessibility.sh --root folder [none|ibus|fcitx5 ...]
+#   tools/check-accessibility.sh [--wayland] build-dir [none|ibus|fcitx5 ...]
+#   tools/check-accessibility.sh [--wayland] --root folder [none|ibus|fcitx5 ...]
 #                                 (the program installed by its package in a Debian root)
+# With --wayland the session is a headless sway compositor instead of an X server
+# (tools/desktop-session.sh).
 # Installs the build into a staging folder, stores a collection of 1,000 notes, and for each input
 # method (all three by default) starts the accessibility bus and the program, then runs
 # tools/accessibility-walk.py, which reads every screen's tree and walks the screens with the
 # keyboard, reading the focused object over the bus after each key.
 set -euo pipefail
-usage="usage: check-accessibility.sh build-dir|--root folder [none|ibus|fcitx5 ...]"
+usage="usage: check-accessibility.sh [--wayland] build-dir|--root folder [none|ibus|fcitx5 ...]"
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ -z "${QUILLMERE_IN_SESSION:-}" ]; then
     [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "check-accessibility: at-spi2-core is missing (tools/install-deps.sh installs it)" >&2; exit 2; }
     /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
         { echo "check-accessibility: gir1.2-atspi-2.0 is missing (tools/install-deps.sh installs it)" >&2; exit 2; }
+    session=("$here/desktop-session.sh")
+    if [ "${1:-}" = --wayland ]; then session+=(--wayland); shift; fi
     if [ "${1:?$usage}" = --root ]; then
         where=(--root "$(cd "${2:?$usage}" && pwd)")
         shift 2
     else
         build=$(cd "$1" && pwd)
+        export QUILLMERE_WAYLAND_INPUT=${QUILLMERE_WAYLAND_INPUT:-$build/tools/wayland-input/quillmere-wayland-input}
         shift
         stage=$(mktemp -d)
         trap 'rm -rf "$stage"' EXIT
@@ -32,7 +37,7 @@ if [ -z "${QUILLMERE_IN_SESSION:-}" ]; then
     status=0
     for method in "${methods[@]}"; do
         echo "== $method"
-        QUILLMERE_IN_SESSION=1 "$here/desktop-session.sh" "$method" "$0" "${where[@]}" "$method" || status=1
+        QUILLMERE_IN_SESSION=1 "${session[@]}" "$method" "$0" "${where[@]}" "$method" || status=1
     done
     exit $status
 fi
