@@ -6,13 +6,14 @@ nothing behind an open dialog or menu is reachable, announcements) as well; with
 runs the keyboard walks, which are what an input method can change. The session is X11 (keys and
 clicks by xdotool) or Wayland (QUILLMERE_DISPLAY_SERVER=wayland: keys and clicks by the program in
 QUILLMERE_WAYLAND_INPUT, the window's place from the compositor)."""
-import json
 import os
 import subprocess
 import sys
 import time
 
 import gi
+
+import sway_windows
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
@@ -226,21 +227,9 @@ def type_keys(text):
 
 def sway_window():
     """The main window as the compositor places it: x, y, width, height, and the layout's size."""
-    tree = json.loads(subprocess.run(["swaymsg", "-t", "get_tree"], capture_output=True, text=True,
-                                     check=True).stdout)
-
-    def find_view(node):
-        if node.get("name") == "Quillmere" and node.get("pid"):
-            return node
-        for child in node.get("nodes", []) + node.get("floating_nodes", []):
-            found = find_view(child)
-            if found:
-                return found
-        return None
-    view = find_view(tree)
-    rect, inside = view["rect"], view["window_rect"]
-    return (rect["x"] + inside["x"], rect["y"] + inside["y"], inside["width"], inside["height"],
-            tree["rect"]["width"], tree["rect"]["height"])
+    root = sway_windows.tree()
+    view = next(v for v in sway_windows.views(root) if v.get("name") == "Quillmere")
+    return (view["x"], view["y"], view["width"], view["height"]) + sway_windows.layout_size(root)
 
 
 def click_in_window(x, y, button=1):

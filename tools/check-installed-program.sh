@@ -58,17 +58,7 @@ stored_notes() {
 }
 if [ "$QUILLMERE_DISPLAY_SERVER" = wayland ]; then
     input=${QUILLMERE_WAYLAND_INPUT:?the Wayland session needs QUILLMERE_WAYLAND_INPUT}
-    views() { # the compositor's windows named Quillmere: "con-id pid x y" each
-        swaymsg -t get_tree | python3 -c '
-import json, sys
-def visit(node):
-    if node.get("name") == "Quillmere" and node.get("pid"):
-        r, w = node["rect"], node["window_rect"]
-        print(node["id"], node["pid"], r["x"] + w["x"], r["y"] + w["y"])
-    for child in node.get("nodes", []) + node.get("floating_nodes", []):
-        visit(child)
-visit(json.load(sys.stdin))'
-    }
+    views() { "$here/sway_windows.py" Quillmere; } # "id pid x y width height" each
     window_of() { # pid -> the compositor's id of its main window, waiting up to 20 s
         local n line
         for n in $(seq 200); do

@@ -6,12 +6,13 @@ Runs inside a private session of tools/desktop-session.sh (X11 with openbox, or 
 Under Wayland the policy is sway's focus_on_window_activation of the session (QUILLMERE_WINDOW_ACTIVATION).
 Prints PASS/FAIL lines and a closing count; exits 1 on any failure.
 """
-import json
 import os
 import subprocess
 import sys
 import threading
 import time
+
+import sway_windows
 
 PROGRAM, OTHER, ENTRY = sys.argv[1:4]
 WAYLAND_INPUT = sys.argv[4] if len(sys.argv) > 4 else None
@@ -61,17 +62,7 @@ def second_start(what, **tokens):
 # --- Wayland, through sway's own view of its windows -------------------------------------------
 
 def sway_views():
-    tree = json.loads(subprocess.run(["swaymsg", "-t", "get_tree"], check=True, capture_output=True,
-                                     text=True).stdout)
-    views = []
-
-    def visit(node):
-        if node.get("type") in ("con", "floating_con") and node.get("app_id") is not None:
-            views.append(node)
-        for child in node.get("nodes", []) + node.get("floating_nodes", []):
-            visit(child)
-    visit(tree)
-    return views
+    return sway_windows.views()
 
 
 def sway_view(app_id):
