@@ -10,7 +10,8 @@
 # hold a stored document: the program starts and shows its window; the document is untouched; a
 # second start hands over and ends with 0 while the first keeps running; closing the window ends
 # the program with 0; SIGTERM right after a change ends it with 0 and the new document stored
-# whole; a start after SIGKILL is not blocked by what the killed process left.
+# whole; a start after SIGKILL is not blocked by what the killed process left; under Wayland, the
+# export reaches the desktop's clipboard and a document pasted from it is imported.
 set -euo pipefail
 usage="usage: check-installed-program.sh build-dir | --root folder"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -180,5 +181,56 @@ kill -TERM "$pid"
 wait_exit "$pid" 15
 [ "$code" -eq 0 ] && pass "and ends with 0 on SIGTERM" || fail "exit $code after SIGTERM"
 
-echo "$((11 - failures)) passed, $failures failed"
+checks=11
+# 6. Under Wayland, the collection goes to the desktop's clipboard and a document comes back from it
+#    (under X11 the in-process tests cover the clipboard).
+if [ "$QUILLMERE_DISPLAY_SERVER" = wayland ]; then
+    checks=$((checks + 2))
+    "${program[@]}" &
+    pid=$!
+    window=$(window_of "$pid")
+    sleep 1.5
+    click_window "$window" 400 20
+    sleep 0.3
+    # From the search: the menu button, its second item (JSON 내보내기); the dialog opens on 복사.
+    keys ctrl+f shift+Tab Return
+    sleep 0.5
+    keys Down Return
+    sleep 1
+    keys Return
+    sleep 1
+    same=$(wl-paste --no-newline | python3 -c '
+import json, sys
+stored = json.loads(json.load(open(sys.argv[1]))["preferences/quillmere.schema1"])
+print("yes" if json.loads(sys.stdin.read()) == stored else "no")' "$document" 2>/dev/null || echo "no")
+    [ "$same" = yes ] && pass "the export is on the clipboard, the collection as stored" ||
+        fail "the clipboard does not hold the stored collection"
+    keys Escape
+    sleep 0.5
+    printf '%s' '{"schemaVersion":1,"notes":[{"id":"from-clipboard","title":"클립보드에서","body":"","updatedAt":"2024-02-01T00:00:00.000Z"}]}' |
+        wl-copy --foreground &
+    copier=$!
+    sleep 0.5
+    # The menu's first item (JSON 가져오기) opens on 취소; Tab, Enter with nothing pasted puts the
+    # focus in the field, where the clipboard is pasted; then Tab, Tab to 가져오기.
+    keys ctrl+f shift+Tab Return
+    sleep 0.5
+    keys Return
+    sleep 1
+    keys Tab Return
+    sleep 0.5
+    keys ctrl+v
+    sleep 0.5
+    keys Tab Tab Return
+    sleep 1.5
+    count=$(stored_notes || echo "unreadable")
+    [ "$count" = 1000 ] && pass "a document pasted from the clipboard is imported (1000 notes)" ||
+        fail "after the import from the clipboard: $count notes"
+    kill "$copier" 2>/dev/null || true
+    wait "$copier" 2>/dev/null || true
+    kill -TERM "$pid"
+    wait_exit "$pid" 15
+fi
+
+echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
