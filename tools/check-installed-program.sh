@@ -192,9 +192,10 @@ if [ "$QUILLMERE_DISPLAY_SERVER" = wayland ]; then
     sleep 1.5
     click_window "$window" 400 20
     sleep 0.3
-    # From the search: the menu button, its second item (JSON 내보내기); the dialog opens on 복사.
-    keys ctrl+f shift+Tab Return
-    sleep 0.5
+    # The app menu, reached from the search with the keyboard.
+    open_menu() { keys ctrl+f shift+Tab Return; sleep 0.5; }
+    # Its second item (JSON 내보내기) opens on 복사.
+    open_menu
     keys Down Return
     sleep 1
     keys Return
@@ -213,8 +214,7 @@ print("yes" if json.loads(sys.stdin.read()) == stored else "no")' "$document" 2>
     sleep 0.5
     # The menu's first item (JSON 가져오기) opens on 취소; Tab, Enter with nothing pasted puts the
     # focus in the field, where the clipboard is pasted; then Tab, Tab to 가져오기.
-    keys ctrl+f shift+Tab Return
-    sleep 0.5
+    open_menu
     keys Return
     sleep 1
     keys Tab Return

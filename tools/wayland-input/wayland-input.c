@@ -66,7 +66,7 @@
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
-#include "xdg-activation-v1-client.h"
+#include "xdg-activation-v1-client-protocol.h"
 
 #define PROGRAM "quillmere-wayland-input"
 
