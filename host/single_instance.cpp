@@ -1,5 +1,6 @@
 #include "single_instance.h"
 
+#include "local_socket_address.h"
 #include "logging.h"
 
 #include <QDir>
@@ -8,12 +9,15 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <unistd.h>
+
 namespace {
 constexpr int waitMs = 2000;
+const QString socketName = QStringLiteral("quillmere.socket");
 } // namespace
 
 SingleInstance::SingleInstance(const QString &folder)
-    : m_socketPath(folder + QStringLiteral("/quillmere.socket"))
+    : m_folder(folder)
     , m_lock(folder + QStringLiteral("/quillmere.lock")) {
     // Held for the whole run, however long: only a lock whose process has gone is stale.
     m_lock.setStaleLockTime(0);
@@ -54,14 +58,12 @@ SingleInstance::Outcome SingleInstance::claim(const std::function<LaunchTokens()
 void SingleInstance::stopListening() {
     if (!m_server) return;
     m_server->close();
-    QLocalServer::removeServer(m_socketPath);
+    localsocket::removeAt(m_folder, socketName);
 }
 
 bool SingleInstance::listen() {
     m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // We hold the lock, so a socket file here is a killed process's leftover.
-    QLocalServer::removeServer(m_socketPath);
+    // We hold the lock, so a socket file here is a killed process's leftover: listenAt replaces it.
     connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *peer = m_server->nextPendingConnection()) {
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
@@ -75,13 +77,18 @@ bool SingleInstance::listen() {
             });
         }
     });
-    return m_server->listen(m_socketPath);
+    const int fd = localsocket::listenAt(m_folder, socketName);
+    return fd >= 0 && m_server->listen(qintptr(fd));
 }
 
 bool SingleInstance::askToActivate(const LaunchTokens &tokens) const {
+    const int fd = localsocket::connectTo(m_folder, socketName);
+    if (fd < 0) return false;
     QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(waitMs)) return false;
+    if (!socket.setSocketDescriptor(qintptr(fd))) {
+        ::close(fd);
+        return false;
+    }
     socket.write(tokens.request());
     // Once written, the request waits in the connection for the running copy to read it.
     return socket.waitForBytesWritten(waitMs);

@@ -52,7 +52,7 @@ private:
     bool listen();
     bool askToActivate(const LaunchTokens &tokens) const;
 
-    QString m_socketPath;
+    QString m_folder;
     QLockFile m_lock;
     std::unique_ptr<QLocalServer> m_server;
 };

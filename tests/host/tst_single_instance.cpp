@@ -1,5 +1,6 @@
 #include "single_instance.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <QSignalSpy>
@@ -15,6 +16,8 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(LaunchTokens)
 
 namespace {
 
@@ -48,6 +51,8 @@ private slots:
     void leftoversOfAKilledProcess_data();
     void leftoversOfAKilledProcess();
     void startWhileClosingWaitsForTheEnd();
+    void folderPathLongerThanASocketPath_data();
+    void folderPathLongerThanASocketPath();
 };
 
 void TestSingleInstance::secondStartHandsOver() {
@@ -115,6 +120,54 @@ void TestSingleInstance::startWhileClosingWaitsForTheEnd() {
     QCOMPARE(waitpid(next, &status, 0), next);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+void TestSingleInstance::folderPathLongerThanASocketPath_data() {
+    QTest::addColumn<int>("length");
+    // Around the limits: 104 bytes on macOS and 108 on Linux for the socket's whole path.
+    QTest::newRow("fits") << 60;
+    QTest::newRow("just past the limit") << 100;
+    // As long as a sandboxed macOS program's runtime folder for a long user name.
+    QTest::newRow("sandbox container") << 140;
+    QTest::newRow("very long") << 400;
+}
+
+// A runtime folder whose path leaves no room for the socket's name in a socket address: a second
+// copy, another process, must still reach the first, and only the user may use the socket.
+void TestSingleInstance::folderPathLongerThanASocketPath() {
+    QFETCH(int, length);
+    QTemporaryDir base;
+    QString folder = base.path();
+    while (folder.size() < length)
+        folder += u"/"_s + QString(std::min<qsizetype>(40, length - folder.size()), u'd');
+    QVERIFY(QDir().mkpath(folder));
+    const QString currentBefore = QDir::currentPath();
+
+    SingleInstance first(folder);
+    QCOMPARE(first.claim(), SingleInstance::Outcome::First);
+    QCOMPARE(QDir::currentPath(), currentBefore);
+    QSignalSpy activations(&first, &SingleInstance::activationRequested);
+    const pid_t second = fork();
+    if (second == 0) {
+        SingleInstance started(folder);
+        _exit(started.claim([] {
+            return LaunchTokens{"token-1", {}};
+        }) == SingleInstance::Outcome::HandedOver
+                  ? 0
+                  : 1);
+    }
+    QTRY_COMPARE(activations.size(), 1);
+    QCOMPARE(activations.first().first().value<LaunchTokens>().activationToken, "token-1"_ba);
+    int status = -1;
+    QCOMPARE(waitpid(second, &status, 0), second);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+    QCOMPARE(QFile::permissions(folder + u"/quillmere.socket"_s) & others, QFile::Permissions());
+    first.stopListening();
+    QVERIFY(!QFile::exists(folder + u"/quillmere.socket"_s));
+    QCOMPARE(QDir::currentPath(), currentBefore);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
