@@ -19,8 +19,9 @@
 // start passes on the token its launcher gave it (GNOME's and KDE's launchers give one to a
 // program whose entry says StartupNotify=true), or, started without one (from a terminal), one it
 // asked for itself (wayland_activation.cpp), which has no input event behind it:
-// - sway 1.7: any token it issued focuses the window, marks it urgent or does nothing, as
-//   `focus_on_window_activation` says (urgent by default);
+// - sway: focuses the window, marks it urgent or does nothing, as `focus_on_window_activation`
+//   says (urgent by default), for any token it issued (1.7), or from 1.8 on only for a token of its
+//   own launcher or one asked for with a focused client's input event (others mark it urgent);
 // - GNOME (mutter 43-47): a launcher's token focuses the window when the user has not touched
 //   anything since the launch; a token without an input event of the focused client, or an older
 //   launch, only marks the window as demanding attention; an unknown or expired token (15 s) is

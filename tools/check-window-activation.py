@@ -69,9 +69,24 @@ def sway_view(app_id):
     return next((v for v in sway_views() if v["app_id"] == app_id), None)
 
 
-def wayland_token():
+def launcher_token():
+    """A token as a launcher hands it to the program it starts, and whether the compositor lets
+    any token it issued focus a window. sway 1.8 and later put one in XDG_ACTIVATION_TOKEN for what
+    their exec starts, and focus a window only with such a token or one asked for with a focused
+    client's input event; sway 1.7 gives none to what it starts, and honours any token it issued."""
+    # Written by what sway starts, as sway's user, into the compositor's own folder.
+    path = os.path.join(os.path.dirname(os.environ["WAYLAND_DISPLAY"]), "launcher-token")
+    # Quoted whole: sway would split its command at the semicolon.
+    subprocess.run(["swaymsg", f'exec "printenv XDG_ACTIVATION_TOKEN > {path}.part; mv {path}.part {path}"'],
+                   check=True, capture_output=True)
+    if wait_for(lambda: os.path.exists(path), 5):
+        with open(path) as written:
+            token = written.read().strip()
+        os.remove(path)
+        if token:
+            return token, False
     return subprocess.run([WAYLAND_INPUT, "token", "org.quillmere.launcher"], check=True,
-                          capture_output=True, text=True).stdout.strip()
+                          capture_output=True, text=True).stdout.strip(), True
 
 
 def focus_other_on_wayland():
@@ -91,13 +106,20 @@ def wayland_checks():
     check(wait_for(lambda: (sway_view("org.quillmere.OtherWindow") or {}).get("focused")),
           "another window has the focus")
 
-    second_start("with a launcher's token", XDG_ACTIVATION_TOKEN=wayland_token())
+    token, any_token_focuses = launcher_token()
+    second_start("with a launcher's token", XDG_ACTIVATION_TOKEN=token)
     if policy == "focus":
         check(wait_for(lambda: sway_view(ENTRY_NAME)["focused"]), "a token focuses our window")
         check(focus_other_on_wayland(), "the other window has the focus again")
         second_start("without a token")
-        check(wait_for(lambda: sway_view(ENTRY_NAME)["focused"]),
-              "without a token, the token our start asks for focuses our window")
+        if any_token_focuses:
+            check(wait_for(lambda: sway_view(ENTRY_NAME)["focused"]),
+                  "without a token, the token our start asks for focuses our window")
+        else:
+            # No input event is behind the token our start asks for: the window asks for attention.
+            check(wait_for(lambda: sway_view(ENTRY_NAME)["urgent"]),
+                  "without a token, the token our start asks for marks our window urgent")
+            check(sway_view("org.quillmere.OtherWindow")["focused"], "and the focus stays where it was")
     else:
         check(wait_for(lambda: sway_view(ENTRY_NAME)["urgent"]), "the window is marked urgent")
         check(sway_view("org.quillmere.OtherWindow")["focused"], "and the focus stays where it was")

@@ -4,8 +4,10 @@
 #   tools/check-window-activation.sh build-dir
 # Under X11 (Xvfb and openbox): WM_CLASS, and a later start with a launcher's startup id focuses
 # the window and completes the startup. Under Wayland (headless sway): the app_id; with sway set to
-# focus on activation, a later start with a launcher's token and one without any token focus the
-# window; with sway's default the window is marked urgent and the focus stays.
+# focus on activation, a later start with a launcher's token focuses the window, and one without
+# any token focuses it too where sway honours any token it issued (1.7) or marks it urgent where it
+# wants an input event behind the token (1.8 on); with sway's default the window is marked urgent
+# and the focus stays.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: check-window-activation.sh build-dir}" && pwd)
