@@ -124,12 +124,23 @@ wait_exit() { # pid seconds: sets code to the exit code, or 124 when still runni
 }
 
 before=$(sha256sum "$document")
+checks=11
+# Under Wayland: the window's frame as an X11 session kept it. It must open at that size, and its
+# place must survive the run, since a Wayland program cannot know its own.
+if [ "$QUILLMERE_DISPLAY_SERVER" = wayland ]; then
+    checks=$((checks + 2))
+    printf '[window]\nframe=@Rect(300 120 900 700)\n' >"$config/window.ini"
+fi
 
 # 1. Starts and shows its window; the stored document stays as it was.
 "${program[@]}" &
 first=$!
 window=$(window_of "$first")
 if [ -n "$window" ]; then pass "the program shows its window"; else fail "no window appeared"; fi
+if [ "$QUILLMERE_DISPLAY_SERVER" = wayland ]; then
+    size=$(views | awk -v id="$window" '$1 == id {print $5 "x" $6}')
+    [ "$size" = 900x700 ] && pass "it opens at the size kept" || fail "it opened at $size, not 900x700"
+fi
 sleep 1
 [ "$(sha256sum "$document")" = "$before" ] && pass "the stored document is untouched" || fail "the document changed"
 
@@ -145,6 +156,11 @@ kill -0 "$first" 2>/dev/null && pass "the first copy keeps running" || fail "the
 wait_exit "$first" 15
 [ "$code" -eq 0 ] && pass "closing the window ends the program with 0" || fail "closing the window: exit $code"
 [ "$(sha256sum "$document")" = "$before" ] && pass "nothing written on exit" || fail "the document changed on exit"
+if [ "$QUILLMERE_DISPLAY_SERVER" = wayland ]; then
+    kept=$(sed -n 's/^frame=//p' "$config/window.ini")
+    [ "$kept" = "@Rect(300 120 900 700)" ] && pass "the place kept under X11 stays" ||
+        fail "window.ini holds $kept after a run under Wayland"
+fi
 
 # 4. SIGTERM right after a change (a note deleted with the keyboard): ends with 0, and the new
 #    document is stored whole.
@@ -181,7 +197,6 @@ kill -TERM "$pid"
 wait_exit "$pid" 15
 [ "$code" -eq 0 ] && pass "and ends with 0 on SIGTERM" || fail "exit $code after SIGTERM"
 
-checks=11
 # 6. Under Wayland, the collection goes to the desktop's clipboard and a document comes back from it
 #    (under X11 the in-process tests cover the clipboard).
 if [ "$QUILLMERE_DISPLAY_SERVER" = wayland ]; then

@@ -61,6 +61,7 @@ private slots:
     // First: the IBus Hangul engine is left in Latin mode by the last row of composition().
     void mouseSelectionWhileComposing();
     void middleClickPastesThePrimarySelection();
+    void draggingTheScrollBarScrollsTheLongText();
     void composition_data();
     void composition();
 
@@ -320,6 +321,29 @@ void TestInputMethods::middleClickPastesThePrimarySelection() {
     QVERIFY(openingEnded(field));
     QVERIFY(_input->click(field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint(), 2));
     QTRY_COMPARE(field->property("text").toString(), selected);
+}
+
+// The long text's scroll bar follows a drag of its handle with the real pointer: under Wayland Qt
+// 6.4 reports the mouse as a touchpad, which pointer handlers treat apart.
+void TestInputMethods::draggingTheScrollBarScrollsTheLongText() {
+    QVERIFY(focusField(u"import-json"_s));
+    QQuickItem *field = find(u"import-json"_s);
+    QString text;
+    for (int line = 0; line < 400; ++line)
+        text += u"%1번째 줄 {\"id\":\"n%1\"}\n"_s.arg(line);
+    field->setProperty("text", text);
+    QQuickItem *bar = nullptr;
+    const QList<QQuickItem *> around = field->parentItem()->childItems();
+    for (QQuickItem *item : around) {
+        if (QByteArray(item->metaObject()->className()).contains("ScrollBar")) bar = item;
+    }
+    QVERIFY(bar);
+    QTRY_VERIFY(bar->isVisible() && bar->property("size").toReal() < 0.5);
+    QCOMPARE(field->property("contentY").toReal(), 0.0);
+    const qreal handle = bar->property("size").toReal() * bar->height();
+    const QPoint from = bar->mapToScene(QPointF(bar->width() / 2, handle / 2)).toPoint();
+    QVERIFY(_input->drag(from, from + QPoint(0, int(bar->height() / 2))));
+    QTRY_VERIFY(field->property("contentY").toReal() > field->property("contentHeight").toReal() / 4);
 }
 
 QTEST_MAIN(TestInputMethods)
