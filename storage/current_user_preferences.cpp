@@ -1,18 +1,20 @@
 #include "system_preferences.h"
 
-#ifdef Q_OS_MACOS
-#include "settings_system_preferences.h"
-#else
 #include "json_file_preferences.h"
-#endif
+#include "settings_system_preferences.h"
 
 namespace storage {
 
+std::shared_ptr<SystemPreferences> systemPreferencesFor(StorePlatform platform, QSettings::Format macFormat) {
+    if (platform == StorePlatform::MacOS) return std::make_shared<SettingsSystemPreferences>(macFormat);
+    return std::make_shared<JsonFilePreferences>(JsonFilePreferences::currentUserFilePath());
+}
+
 std::shared_ptr<SystemPreferences> currentUserSystemPreferences() {
 #ifdef Q_OS_MACOS
-    return std::make_shared<SettingsSystemPreferences>();
+    return systemPreferencesFor(StorePlatform::MacOS);
 #else
-    return std::make_shared<JsonFilePreferences>(JsonFilePreferences::currentUserFilePath());
+    return systemPreferencesFor(StorePlatform::OtherUnix);
 #endif
 }
 

@@ -17,15 +17,15 @@ constexpr auto macApplicationName = "Quillmere";
 
 } // namespace
 
-std::unique_ptr<QSettings> SettingsSystemPreferences::open() {
-    auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+std::unique_ptr<QSettings> SettingsSystemPreferences::open() const {
+    auto settings = std::make_unique<QSettings>(m_format, QSettings::UserScope,
                                                 QString::fromLatin1(macOrganizationDomain),
                                                 QString::fromLatin1(macApplicationName));
     settings->setFallbacksEnabled(false);
     return settings;
 }
 
-std::unique_ptr<QSettings> SettingsSystemPreferences::openReadable() {
+std::unique_ptr<QSettings> SettingsSystemPreferences::openReadable() const {
     auto settings = open();
     if (settings->status() != QSettings::NoError)
         throw StorageError(QString::fromUtf16(settings->status() == QSettings::FormatError

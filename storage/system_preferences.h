@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSettings>
 #include <QString>
 #include <QVariantHash>
 
@@ -28,8 +29,17 @@ protected:
     SystemPreferences &operator=(const SystemPreferences &) = default;
 };
 
-// The current user's store: on macOS the application's standard user defaults (QSettings), elsewhere
-// JsonFilePreferences on JsonFilePreferences::currentUserFilePath().
+// The platforms whose stores differ.
+enum class StorePlatform { MacOS, OtherUnix };
+
+// The current user's store on `platform`: on macOS the application's standard user defaults
+// (SettingsSystemPreferences, in `macFormat`, which only tests change), elsewhere
+// JsonFilePreferences on JsonFilePreferences::currentUserFilePath(). The one place the choice is
+// made, so that a test can make it for either platform.
+[[nodiscard]] std::shared_ptr<SystemPreferences>
+systemPreferencesFor(StorePlatform platform, QSettings::Format macFormat = QSettings::NativeFormat);
+
+// The current user's store on the platform the program runs on.
 [[nodiscard]] std::shared_ptr<SystemPreferences> currentUserSystemPreferences();
 
 } // namespace storage
