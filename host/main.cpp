@@ -27,7 +27,7 @@ int main(int argc, char *argv[]) {
     SingleInstance instance(SingleInstance::defaultFolder());
     const auto handOver = [&launched] {
         LaunchTokens tokens = launched;
-        if (tokens.activationToken.isEmpty() && QGuiApplication::platformName().startsWith(u"wayland"))
+        if (tokens.activationToken.isEmpty() && ui::runsOnWayland())
             tokens.activationToken =
                 requestActivationToken(QString::fromUtf16(ui::desktopEntryName).toUtf8());
         return tokens;

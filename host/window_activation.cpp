@@ -1,5 +1,7 @@
 #include "window_activation.h"
 
+#include "ui/app/desktop_identity.h"
+
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QWindow>
@@ -119,8 +121,7 @@ void bringToFront(QWindow &window, const LaunchTokens &tokens) {
         return;
     }
 #endif
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
-        !tokens.activationToken.isEmpty())
+    if (ui::runsOnWayland() && !tokens.activationToken.isEmpty())
         qputenv("XDG_ACTIVATION_TOKEN", tokens.activationToken);
     window.requestActivate();
 }

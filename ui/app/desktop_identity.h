@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QGuiApplication>
 #include <QString>
 
 class QWindow;
@@ -17,5 +18,11 @@ inline constexpr auto desktopEntryName = u"org.quillmere.Quillmere";
 // the class from the application name). Under Wayland the app_id follows from the application's
 // desktop file name, which configureApplication() sets. Elsewhere it does nothing.
 void nameForDesktop(QWindow &window);
+
+// Whether the application runs on Qt's Wayland platform, where a program can neither place its
+// window nor learn where it is, and takes the focus only with an activation token.
+[[nodiscard]] inline bool runsOnWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 
 } // namespace ui

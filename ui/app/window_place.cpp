@@ -1,6 +1,7 @@
 #include "window_place.h"
 
-#include <QGuiApplication>
+#include "desktop_identity.h"
+
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
@@ -73,8 +74,7 @@ void WindowPlace::keep(const QWindow &window) const {
     // window the size of the screen.
     if (window.windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
     if (!window.geometry().isValid()) return;
-    // A Wayland client cannot place its window, nor learn where the compositor put it.
-    const bool positionKnown = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    const bool positionKnown = !runsOnWayland();
     QList<QRect> screens;
     if (const QScreen *screen = window.screen()) screens.append(screen->availableGeometry());
     const std::optional<QRect> before = kept();
