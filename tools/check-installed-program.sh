@@ -164,13 +164,17 @@ fi
 
 # 4. SIGTERM right after a change (a note deleted with the keyboard): ends with 0, and the new
 #    document is stored whole.
-"${program[@]}" &
-pid=$!
-window=$(window_of "$pid")
-sleep 1.5
-# A click on the app bar gives the window the focus, as it would a user's.
-click_window "$window" 400 20
-sleep 0.3
+# Starts the program and gives its window the focus with a click on the app bar, as a user would;
+# sets pid and window.
+start_focused() {
+    "${program[@]}" &
+    pid=$!
+    window=$(window_of "$pid")
+    sleep 1.5
+    click_window "$window" 400 20
+    sleep 0.3
+}
+start_focused
 keys ctrl+f Down Delete
 sleep 0.8
 # The question opens on "취소": Tab to "삭제" and press it.
@@ -201,12 +205,7 @@ wait_exit "$pid" 15
 #    (under X11 the in-process tests cover the clipboard).
 if [ "$QUILLMERE_DISPLAY_SERVER" = wayland ]; then
     checks=$((checks + 2))
-    "${program[@]}" &
-    pid=$!
-    window=$(window_of "$pid")
-    sleep 1.5
-    click_window "$window" 400 20
-    sleep 0.3
+    start_focused
     # The app menu, reached from the search with the keyboard.
     open_menu() { keys ctrl+f shift+Tab Return; sleep 0.5; }
     # Its second item (JSON 내보내기) opens on 복사.
