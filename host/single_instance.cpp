@@ -35,9 +35,7 @@ SingleInstance::Outcome SingleInstance::claim(const std::function<LaunchTokens()
     std::optional<LaunchTokens> tokens;
     for (int waited = 0; waited <= holderWaitMs; waited += retryMs) {
         if (m_lock.tryLock(0)) {
-            if (!listen())
-                qCWarning(lcHost, "a later start cannot reach this window (%s)",
-                          qPrintable(m_server->errorString()));
+            if (!listen()) qCWarning(lcHost, "a later start cannot reach this window");
             return Outcome::First;
         }
         if (m_lock.error() != QLockFile::LockFailedError) {
@@ -78,7 +76,10 @@ bool SingleInstance::listen() {
         }
     });
     const int fd = localsocket::listenAt(m_folder, socketName);
-    return fd >= 0 && m_server->listen(qintptr(fd));
+    if (fd < 0) return false;
+    if (m_server->listen(qintptr(fd))) return true;
+    ::close(fd);
+    return false;
 }
 
 bool SingleInstance::askToActivate(const LaunchTokens &tokens) const {
