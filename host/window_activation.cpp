@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QWindow>
 
-#if QT_CONFIG(xcb)
+#if QUILLMERE_XCB
 #include <xcb/xcb.h>
 #endif
 
@@ -40,7 +40,7 @@
 
 namespace {
 
-#if QT_CONFIG(xcb)
+#if QUILLMERE_XCB
 xcb_atom_t atom(xcb_connection_t *connection, const char *name) {
     const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name);
     xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
@@ -108,7 +108,7 @@ QByteArray startupCompleteMessage(const QByteArray &startupId) {
 void bringToFront(QWindow &window, const LaunchTokens &tokens) {
     window.show();
     window.raise();
-#if QT_CONFIG(xcb)
+#if QUILLMERE_XCB
     auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     // The offscreen platform answers as X11 too, with no connection.
     if (xcb_connection_t *connection = x11 ? x11->connection() : nullptr) {

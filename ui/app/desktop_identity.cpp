@@ -3,14 +3,14 @@
 #include <QGuiApplication>
 #include <QWindow>
 
-#if QT_CONFIG(xcb)
+#if QUILLMERE_XCB
 #include <xcb/xcb.h>
 #endif
 
 namespace ui {
 
 void nameForDesktop(QWindow &window) {
-#if QT_CONFIG(xcb)
+#if QUILLMERE_XCB
     // The offscreen platform answers as X11 too, with no connection.
     auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection()) return;
