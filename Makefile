@@ -64,7 +64,7 @@ fuzz-text-view: deps
 	cmake --preset dev
 	cmake --build --preset dev -j$(JOBS) --target tst_document_view_oracle
 	QT_QPA_PLATFORM=offscreen ORACLE_SECONDS=$(FUZZ_SECONDS) ORACLE_ALL=1 \
-		build/dev/tests/ui/qml/tst_document_view_oracle randomSequencesMatch
+		build/dev/tests/ui/text/tst_document_view_oracle randomSequencesMatch
 
 screenshots:
 	tools/install-deps.sh --screenshots

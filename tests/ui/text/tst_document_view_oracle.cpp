@@ -53,7 +53,7 @@ using uitest::QmlHarness;
 //   ORACLE_SECONDS=S        run until S seconds have passed instead
 //   ORACLE_SEED=K           first seed (default 1); sequence i uses seed K + i
 //   ORACLE_ALL=1            go on after a divergence and report one shortest replay per kind
-// e.g. ORACLE_SECONDS=600 ORACLE_ALL=1 build/dev/tests/ui/qml/tst_document_view_oracle randomSequences
+// e.g. ORACLE_SECONDS=600 ORACLE_ALL=1 build/dev/tests/ui/text/tst_document_view_oracle randomSequences
 
 namespace {
 
