@@ -11,9 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QString text = textFromFuzzInput(data, size);
     const QString link = notes::trimmed(text);
     const bool valid = notes::isValidNoteUrl(link);
-    if (valid && link.size() > notes::maxUrlLength) std::abort();
+    if (valid && link.size() > notes::maxUrlCodeUnits) std::abort();
     try {
-        const notes::Note note(QStringLiteral("id"), text.left(notes::maxTitleLength), text,
+        const notes::Note note(QStringLiteral("id"), text.left(notes::maxTitleCodeUnits), text,
                                valid ? std::optional<QString>(link) : std::nullopt,
                                notes::Instant::fromMicrosecondsSinceEpoch(0));
         if (valid && note.url() != link) std::abort();

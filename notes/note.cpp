@@ -85,11 +85,11 @@ Note::Note(QString id, QString title, QString body, std::optional<QString> url, 
     }
     data->updatedAt = updatedAt;
 
-    if (data->id.isEmpty() || data->id.size() > maxIdLength) throwValidation(messages::idEmptyOrTooLong);
-    if (data->title.size() > maxTitleLength) throwValidation(messages::titleTooLong);
+    if (data->id.isEmpty() || data->id.size() > maxIdCodeUnits) throwValidation(messages::idEmptyOrTooLong);
+    if (data->title.size() > maxTitleCodeUnits) throwValidation(messages::titleTooLong);
     if (data->title.isEmpty() && !data->url && trimmed(QStringView(data->body)).isEmpty())
         throwValidation(messages::noteEmpty);
-    if (data->body.size() > maxBodyLength) throwValidation(messages::bodyTooLong);
+    if (data->body.size() > maxBodyCodeUnits) throwValidation(messages::bodyTooLong);
     if (data->url && !isValidNoteUrl(*data->url)) throwValidation(messages::urlInvalid);
 }
 

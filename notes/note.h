@@ -12,10 +12,12 @@ namespace notes {
 
 class JsonValue;
 
-inline constexpr qsizetype maxIdLength = 200;
-inline constexpr qsizetype maxTitleLength = 200;
-inline constexpr qsizetype maxBodyLength = 20000;
-inline constexpr qsizetype maxUrlLength = 2048;
+// The field lengths of a note in UTF-16 code units, the unit the record measures in: a Hangul
+// syllable or a Latin letter counts one, a character outside the Basic Multilingual Plane two.
+inline constexpr qsizetype maxIdCodeUnits = 200;
+inline constexpr qsizetype maxTitleCodeUnits = 200;
+inline constexpr qsizetype maxBodyCodeUnits = 20000;
+inline constexpr qsizetype maxUrlCodeUnits = 2048;
 
 // One note. Immutable: every rule is checked when it is built, and copies share one body of data,
 // so old and new collections can hold the same note at no cost.

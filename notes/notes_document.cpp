@@ -13,7 +13,7 @@ namespace notes {
 void appendNoteJson(JsonWriter &out, const Note &note);
 
 void validateCollection(const NoteList &notes) {
-    if (notes.size() > maxNotes) throwValidation(messages::tooManyNotes);
+    if (notes.size() > maxNoteCount) throwValidation(messages::tooManyNotes);
     QSet<QString> ids;
     ids.reserve(notes.size());
     for (const Note &note : notes) {
@@ -43,11 +43,11 @@ QString exportNotesJson(const NoteList &notes) {
 }
 
 NoteList parseNotesJson(const QString &text) {
-    if (text.size() > maxDocumentBytes || utf8Length(text) > maxDocumentBytes)
+    if (text.size() > maxDocumentCodeUnits || utf8Length(text) > maxDocumentBytes)
         throwValidation(messages::inputTooLarge);
     JsonValue root;
     try {
-        root = readNotesDocumentJson(text, maxNotes);
+        root = readNotesDocumentJson(text, maxNoteCount);
     } catch (const JsonSyntaxError &) {
         throwValidation(messages::invalidJson);
     }
@@ -56,7 +56,7 @@ NoteList parseNotesJson(const QString &text) {
     if (!version || version->type() != JsonType::Number || version->integer() != 1 || !array ||
         array->type() != JsonType::Array)
         throwValidation(messages::wrongRoot);
-    if (array->elementCount() > maxNotes) throwValidation(messages::tooManyNotes);
+    if (array->elementCount() > maxNoteCount) throwValidation(messages::tooManyNotes);
     NoteList notes;
     notes.reserve(array->elementCount());
     for (const JsonValue &element : array->elements())

@@ -4,8 +4,13 @@
 
 namespace notes {
 
-inline constexpr qsizetype maxNotes = 1000;
+// Notes in one collection.
+inline constexpr qsizetype maxNoteCount = 1000;
+// The document in bytes of its UTF-8 encoding (2 MiB).
 inline constexpr qsizetype maxDocumentBytes = 2097152;
+// A text handed to the reader with more UTF-16 code units than this is refused before it is
+// encoded: no code unit encodes in less than one byte.
+inline constexpr qsizetype maxDocumentCodeUnits = maxDocumentBytes;
 
 // The collection as the compact document. Throws NoteValidationException.
 [[nodiscard]] QString exportNotesJson(const NoteList &notes);

@@ -26,7 +26,7 @@ bool isUrlSpace(char16_t c) {
 } // namespace
 
 bool isValidNoteUrl(const QString &text) {
-    if (text.size() > maxUrlLength) return false;
+    if (text.size() > maxUrlCodeUnits) return false;
     for (QChar c : text) {
         if (isUrlSpace(c.unicode())) return false;
     }

@@ -287,9 +287,9 @@ struct ImportScreen {
         settle(harness);
     }
     ~ImportScreen() {
-        if (dialog.saving()) {
+        if (dialog.busy()) {
             gate.release(testsupport::AnswerGate::Refuse);
-            std::ignore = QTest::qWaitFor([this] { return !dialog.saving(); }, 5000);
+            std::ignore = QTest::qWaitFor([this] { return !dialog.busy(); }, 5000);
         }
         delete view.data();
     }
@@ -346,7 +346,7 @@ ImportScreen *filledScreen(const Document &document, Look look, bool exactly, co
     std::unique_ptr<ImportScreen> &kept = keptScreen();
     // The focus may have gone to the import button; each sample gives it back to the field.
     if (kept && kept->document == document && kept->look == look && kept->filled && kept->field &&
-        kept->button && !kept->dialog.saving() && (!exactly || kept->dialog.text() == documentText(document)))
+        kept->button && !kept->dialog.busy() && (!exactly || kept->dialog.text() == documentText(document)))
         return kept.get();
     kept.reset();
     const Watchdog watchdog(row + " (filling the field)", sampleLimit);
@@ -446,10 +446,10 @@ Frames fieldSample(ImportScreen &screen, Action action, std::string &error) {
     switch (action) {
     case Action::PressImport: {
         const Frames ms = msToFrames(
-            window, [&] { harness.click(screen.button); }, [&] { return screen.dialog.saving(); });
+            window, [&] { harness.click(screen.button); }, [&] { return screen.dialog.busy(); });
         if (ms.shown < 0) error = "the import did not start";
         screen.gate.release(testsupport::AnswerGate::Refuse);
-        if (!QTest::qWaitFor([&] { return !screen.dialog.saving(); }, 5000)) error = "the import never ended";
+        if (!QTest::qWaitFor([&] { return !screen.dialog.busy(); }, 5000)) error = "the import never ended";
         settle(harness, 200);
         return ms;
     }

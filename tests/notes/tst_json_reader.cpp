@@ -14,7 +14,7 @@ namespace {
 
 bool readsAsJson(const QString &text) {
     try {
-        (void)readNotesDocumentJson(text, maxNotes);
+        (void)readNotesDocumentJson(text, maxNoteCount);
         return true;
     } catch (const JsonSyntaxError &) {
         return false;
@@ -184,7 +184,7 @@ void TestJsonReader::escapesDecode() {
     QFETCH(QString, json);
     QFETCH(QString, decoded);
     const JsonValue root = readNotesDocumentJson(
-        u"{\"schemaVersion\":1,\"notes\":[{\"title\":\""_s + json + u"\"}]}"_s, maxNotes);
+        u"{\"schemaVersion\":1,\"notes\":[{\"title\":\""_s + json + u"\"}]}"_s, maxNoteCount);
     const JsonValue *title = root.member(u"notes")->elements().at(0).member(u"title");
     QVERIFY(title && title->isString());
     QCOMPARE(title->string(), decoded);
@@ -206,7 +206,7 @@ void TestJsonReader::integers() {
     QFETCH(QString, number);
     QFETCH(bool, isInteger);
     QFETCH(qint64, value);
-    const JsonValue root = readNotesDocumentJson(u"{\"schemaVersion\":"_s + number + u"}"_s, maxNotes);
+    const JsonValue root = readNotesDocumentJson(u"{\"schemaVersion\":"_s + number + u"}"_s, maxNoteCount);
     const JsonValue *version = root.member(u"schemaVersion");
     QVERIFY(version && version->type() == JsonType::Number);
     QCOMPARE(version->integer().has_value(), isInteger);

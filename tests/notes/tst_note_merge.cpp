@@ -92,14 +92,14 @@ void TestNoteMerge::limits_data() {
     QTest::addColumn<NoteList>("existing");
     QTest::addColumn<NoteList>("incoming");
     QTest::addColumn<QString>("message");
-    const NoteList thousand = numbered(maxNotes);
+    const NoteList thousand = numbered(maxNoteCount);
     QTest::newRow("1000 plus one new")
         << thousand << NoteList{note(u"new"_s, u"t"_s, 0)} << msg(messages::tooManyNotes);
     NoteList replacing;
-    for (const Note &n : numbered(maxNotes))
+    for (const Note &n : numbered(maxNoteCount))
         replacing.append(note(n.id(), u"newer"_s, 5));
     QTest::newRow("1000 only replaced") << thousand << replacing << QString();
-    QTest::newRow("1001 incoming") << NoteList{} << numbered(maxNotes + 1) << msg(messages::tooManyNotes);
+    QTest::newRow("1001 incoming") << NoteList{} << numbered(maxNoteCount + 1) << msg(messages::tooManyNotes);
     const NoteList duplicated{note(u"d"_s, u"1"_s, 0), note(u"d"_s, u"2"_s, 1)};
     QTest::newRow("duplicate in incoming") << NoteList{} << duplicated << msg(messages::duplicateId);
     QTest::newRow("duplicate in existing") << duplicated << NoteList{} << msg(messages::duplicateId);

@@ -131,9 +131,9 @@ void TestNotesDocument::exportLimits() {
     QCOMPARE(validationMessage([&] { (void)exportNotesJson(over); }), msg(messages::documentTooLarge));
 
     NoteList thousand;
-    for (int i = 0; i < maxNotes; ++i)
+    for (int i = 0; i < maxNoteCount; ++i)
         thousand.append(Note(QString::number(i), u"t"_s, QString(), std::nullopt, at(jan2024)));
-    QCOMPARE(parseNotesJson(exportNotesJson(thousand)).size(), maxNotes);
+    QCOMPARE(parseNotesJson(exportNotesJson(thousand)).size(), maxNoteCount);
     thousand.append(Note(u"x"_s, u"t"_s, QString(), std::nullopt, at(jan2024)));
     QCOMPARE(validationMessage([&] { (void)exportNotesJson(thousand); }), msg(messages::tooManyNotes));
 
@@ -204,7 +204,7 @@ void TestNotesDocument::refusedDocuments_data() {
     QTest::newRow("last of repeated notes keys counts")
         << u"{\"schemaVersion\":1,\"notes\":[],\"notes\":1}"_s << root;
     QString many;
-    for (int i = 0; i <= maxNotes; ++i)
+    for (int i = 0; i <= maxNoteCount; ++i)
         many += i ? u",1"_s : u"1"_s;
     QTest::newRow("1001 elements, not even objects") << document(many) << msg(messages::tooManyNotes);
     QTest::newRow("element not an object") << document(u"[]"_s) << shape;

@@ -143,7 +143,7 @@ private slots:
         QTest::addColumn<QString>("error");
 
         notes::NoteList tooMany;
-        for (int i = 0; i <= notes::maxNotes; ++i)
+        for (int i = 0; i <= notes::maxNoteCount; ++i)
             tooMany.append(fixtures::makeNote(QString::number(i), u"t"_s));
         QTest::newRow("duplicate ids")
             << notes::NoteList{fixtures::makeNote(u"a"_s, u"1"_s), fixtures::makeNote(u"a"_s, u"2"_s)}

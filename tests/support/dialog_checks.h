@@ -67,13 +67,17 @@ template <typename Fixture> void checkAnswer() {
     auto &dialog = *fixture.dialog;
     fixture.fill();
     QSignalSpy closed(&dialog, &Fixture::Dialog::closed);
-    QSignalSpy savingChanged(&dialog, &Fixture::Dialog::savingChanged);
+    QSignalSpy busyChanged(&dialog, &Fixture::Dialog::busyChanged);
+    // What a view reads when it hears of the failure: the attempt is over and says why.
+    QList<std::pair<bool, QString>> seenAtFailure;
+    QObject::connect(&dialog, &Fixture::Dialog::failed, &dialog,
+                     [&] { seenAtFailure.append({dialog.busy(), dialog.error()}); });
 
     // Through the meta-object, as the view calls it.
     QVERIFY(QMetaObject::invokeMethod(&dialog, Fixture::submitMethod));
 
-    QVERIFY(dialog.saving());
-    QCOMPARE(savingChanged.count(), 1);
+    QVERIFY(dialog.busy());
+    QCOMPARE(busyChanged.count(), 1);
     QCOMPARE(fixture.gate.waiting(), 1);
 
     StderrCapture stderrLines;
@@ -82,8 +86,13 @@ template <typename Fixture> void checkAnswer() {
 
     QCOMPARE(closed.count(), closes ? 1 : 0);
     QCOMPARE(dialog.isOpen(), !closes);
+    if (closes) QVERIFY(seenAtFailure.isEmpty());
     if (!closes) {
-        QVERIFY(!dialog.saving());
+        QVERIFY(!dialog.busy());
+        QCOMPARE(seenAtFailure.size(), 1);
+        QCOMPARE(seenAtFailure.first().first, false);
+        QCOMPARE(seenAtFailure.first().second, dialog.error());
+        QVERIFY(!dialog.error().isEmpty());
         fixture.checkKeptAfterFailure();
         if (QTest::currentTestFailed()) return;
     }
@@ -145,7 +154,7 @@ template <typename Fixture> void checkClosing() {
 
     QCOMPARE(closed.count(), whileBusy ? 0 : 1);
     QCOMPARE(dialog.isOpen(), whileBusy);
-    QCOMPARE(dialog.saving(), whileBusy);
+    QCOMPARE(dialog.busy(), whileBusy);
     QCOMPARE(fixture.calls.size(), whileBusy ? 1 : 0);
     if (whileBusy) {
         fixture.gate.release(AnswerGate::Accept);

@@ -21,12 +21,12 @@ void DialogController::ClosedAwaiter::await_suspend(std::coroutine_handle<> wait
 }
 
 void DialogController::cancel() {
-    if (m_saving) return;
+    if (m_busy) return;
     close();
 }
 
 bool DialogController::requestBack() {
-    if (m_saving) return false;
+    if (m_busy) return false;
     close();
     return true;
 }
@@ -36,7 +36,7 @@ void DialogController::release() {
 }
 
 void DialogController::submit(const char *where, Answer answer) {
-    setSaving(true);
+    setBusy(true);
     setError(QString());
     // Fire and forget: runAnswer guards itself, and its frame keeps the callback alive until it
     // answers, even if this dialog is deleted meanwhile.
@@ -62,14 +62,19 @@ void DialogController::answered(bool done) {
         close();
         return;
     }
-    setSaving(false);
-    setError(failureText());
+    setBusy(false);
+    refuse(failureText());
 }
 
-void DialogController::setSaving(bool saving) {
-    if (saving == m_saving) return;
-    m_saving = saving;
-    emit savingChanged();
+void DialogController::refuse(const QString &error) {
+    setError(error);
+    emit failed();
+}
+
+void DialogController::setBusy(bool busy) {
+    if (busy == m_busy) return;
+    m_busy = busy;
+    emit busyChanged();
 }
 
 void DialogController::setError(const QString &error) {

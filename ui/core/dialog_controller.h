@@ -10,20 +10,20 @@
 
 namespace ui {
 
-// What the modal dialogs share: a busy state while their callback works, an inline error, and the
-// closing rules. Cancel and the system back action close the dialog unless its callback is still
+// What the modal dialogs share: a busy state while their callback works, an inline error, the one
+// signal that an attempt failed, and the closing rules. Cancel and the system back action close the dialog unless its callback is still
 // working; `closed` is emitted once, and the view closes itself on it.
 class DialogController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Dialog controllers are created in C++")
-    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
 
 public:
     ~DialogController() override;
 
-    [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] QString error() const { return m_error; }
     [[nodiscard]] bool isOpen() const { return m_open; }
     // Whether the dialog closed with its affirmative answer (a confirmation's yes).
@@ -55,8 +55,12 @@ public:
     Q_INVOKABLE void release();
 
 signals:
-    void savingChanged();
+    void busyChanged();
     void errorChanged();
+    // An attempt ended without its work done (a check refused the input, or the callback answered
+    // false). Emitted after every change that ended it, so the view reads the final state: the
+    // dialog no longer busy, and the inline texts that say why. The view reports it here only.
+    void failed();
     // Emitted at most once; also when the controller goes away while open, so that whoever waits
     // for the dialog to close is never left waiting.
     void closed();
@@ -71,11 +75,15 @@ protected:
     // answer reaches answered() only while the dialog is still open; a callback that throws instead
     // of answering is reported on stderr and counts as false.
     void submit(const char *where, Answer answer);
-    // By default true closes the dialog and false makes it usable again with failureText() inline.
+    // By default true closes the dialog and false makes it usable again with failureText() inline,
+    // as refuse() does.
     virtual void answered(bool done);
+    // Ends an attempt that the dialog's own checks refused: `error` inline (empty when the checks
+    // put their texts elsewhere), then failed().
+    void refuse(const QString &error);
     [[nodiscard]] virtual QString failureText() const { return {}; }
 
-    void setSaving(bool saving);
+    void setBusy(bool busy);
     void setError(const QString &error);
     void close();
     // Closes with the affirmative answer. Kept here rather than in a subclass so that whoever waits
@@ -85,7 +93,7 @@ protected:
 private:
     QCoro::Task<> runAnswer(const char *where, Answer answer);
 
-    bool m_saving = false;
+    bool m_busy = false;
     QString m_error;
     bool m_open = true;
     bool m_accepted = false;

@@ -9,13 +9,13 @@ ExportDialog::ExportDialog(QString document, CopyCallback onCopy, QObject *paren
 }
 
 void ExportDialog::copy() {
-    if (saving()) return;
+    if (busy()) return;
     submit("export dialog copy", [callback = m_onCopy, document = m_document] { return callback(document); });
 }
 
 // The dialog stays open either way; the callback has already told the user how it went.
 void ExportDialog::answered(bool) {
-    setSaving(false);
+    setBusy(false);
 }
 
 } // namespace ui

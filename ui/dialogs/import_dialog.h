@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notes/note.h"
+#include "notes/notes_document.h"
 #include "ui/core/dialog_controller.h"
 
 #include <QCoroTask>
@@ -22,6 +23,7 @@ class ImportDialog : public ui::DialogController {
     QML_UNCREATABLE("ImportDialog is created in C++ with its import callback")
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(int textLimit READ textLimitValue CONSTANT)
+    Q_PROPERTY(QString explanation READ explanation CONSTANT)
 
 public:
     // Answers whether the collection was merged and stored. Telling the user why it was not is the
@@ -30,11 +32,14 @@ public:
 
     explicit ImportDialog(ImportCallback onImport, QObject *parent = nullptr);
 
-    // The paste field's limit in user-perceived characters; the view enforces it.
-    static constexpr int textLimit = 2097152;
+    // The paste field's limit in user-perceived characters, which the view enforces: as many as the
+    // document may take bytes, so the field never stops a document that the reader would take.
+    static constexpr int textLimitCharacters = int(notes::maxDocumentBytes);
 
     [[nodiscard]] QString text() const { return m_text; }
-    [[nodiscard]] int textLimitValue() const { return textLimit; }
+    [[nodiscard]] int textLimitValue() const { return textLimitCharacters; }
+    // What an import does, with the document limits that the notes layer applies.
+    [[nodiscard]] static QString explanation();
 
     void setText(const QString &text);
 

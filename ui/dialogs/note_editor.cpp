@@ -53,8 +53,12 @@ void NoteEditor::setUrl(const QString &url) {
 }
 
 void NoteEditor::save() {
-    if (saving()) return;
-    if (!validate()) return;
+    if (busy()) return;
+    if (!validate()) {
+        // The field checks say why, beside their fields; the inline error stays as it was.
+        emit failed();
+        return;
+    }
     // The callback is copied into the answer so that a lambda's captures outlive this editor: the
     // home screen may delete the editor while its callback is still waiting for the store.
     submit("note editor save", [callback = m_onSave, title = m_title, body = m_body, url = m_url] {

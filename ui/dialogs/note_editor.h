@@ -39,8 +39,12 @@ public:
     // Without a note the editor writes a new one; with one, its fields start from that note.
     NoteEditor(std::optional<notes::Note> note, SaveCallback onSave, QObject *parent = nullptr);
 
-    // Field limits in user-perceived characters; the view enforces them as the user types.
-    static constexpr int titleLimit = 200, bodyLimit = 20000, urlLimit = 2048;
+    // Field limits in user-perceived characters, which the view enforces as the user types: as many
+    // characters as the note allows code units. A character takes at least one code unit, so a
+    // field never stops the user before the note would, and the note's own check decides.
+    static constexpr int titleLimitCharacters = int(notes::maxTitleCodeUnits);
+    static constexpr int bodyLimitCharacters = int(notes::maxBodyCodeUnits);
+    static constexpr int urlLimitCharacters = int(notes::maxUrlCodeUnits);
 
     // Whether the editor writes a new note rather than changing one.
     [[nodiscard]] bool isNew() const { return m_isNew; }
@@ -49,9 +53,9 @@ public:
     [[nodiscard]] QString url() const { return m_url; }
     [[nodiscard]] QString titleError() const { return m_titleError; }
     [[nodiscard]] QString urlError() const { return m_urlError; }
-    [[nodiscard]] int titleLimitValue() const { return titleLimit; }
-    [[nodiscard]] int bodyLimitValue() const { return bodyLimit; }
-    [[nodiscard]] int urlLimitValue() const { return urlLimit; }
+    [[nodiscard]] int titleLimitValue() const { return titleLimitCharacters; }
+    [[nodiscard]] int bodyLimitValue() const { return bodyLimitCharacters; }
+    [[nodiscard]] int urlLimitValue() const { return urlLimitCharacters; }
 
     void setTitle(const QString &title);
     void setBody(const QString &body);

@@ -82,7 +82,7 @@ QString hangulDocument() {
 // is wrong with it.
 QString asciiDocumentCutAtLimit() {
     const QString start = u"{\"schemaVersion\":1,\"notes\":[{\"id\":\"a\",\"title\":\""_s;
-    return start + QString(ImportDialog::textLimit - start.size(), u'a');
+    return start + QString(ImportDialog::textLimitCharacters - start.size(), u'a');
 }
 
 } // namespace
@@ -115,7 +115,7 @@ void TestImportDialog::opensEmpty() {
 
     QCOMPARE(dialog.text(), QString());
     QCOMPARE(dialog.error(), QString());
-    QVERIFY(!dialog.saving());
+    QVERIFY(!dialog.busy());
     QVERIFY(dialog.isOpen());
 }
 
@@ -137,17 +137,21 @@ void TestImportDialog::readRefusals_data() {
 void TestImportDialog::readRefusals() {
     QFETCH(QString, text);
     QFETCH(QString, message);
-    QVERIFY(text.size() <= ImportDialog::textLimit);
+    QVERIFY(text.size() <= ImportDialog::textLimitCharacters);
     GatedImport fixture;
     ImportDialog &dialog = *fixture.dialog;
     dialog.setText(text);
-    QSignalSpy savingChanged(&dialog, &ImportDialog::savingChanged);
+    QSignalSpy busyChanged(&dialog, &ImportDialog::busyChanged);
+    QString errorAtFailure = u"(not failed)"_s;
+    QObject::connect(&dialog, &ImportDialog::failed, &dialog, [&] { errorAtFailure = dialog.error(); });
 
     dialog.importDocument();
 
     QCOMPARE(dialog.error(), message);
-    QVERIFY(!dialog.saving());
-    QCOMPARE(savingChanged.count(), 0);
+    // The view hears of the refusal once, with its message already in place.
+    QCOMPARE(errorAtFailure, message);
+    QVERIFY(!dialog.busy());
+    QCOMPARE(busyChanged.count(), 0);
     QVERIFY(fixture.calls.isEmpty());
     QCOMPARE(dialog.text(), text);
     QVERIFY(dialog.isOpen());
@@ -166,7 +170,7 @@ void TestImportDialog::secondRefusalReplacesFirst() {
     dialog.setText(smallDocument());
     dialog.importDocument();
     QCOMPARE(dialog.error(), QString());
-    QVERIFY(dialog.saving());
+    QVERIFY(dialog.busy());
     fixture.gate.release(AnswerGate::Accept);
     QTRY_VERIFY(!dialog.isOpen());
 }
@@ -194,7 +198,7 @@ void TestImportDialog::validDocuments() {
 
     QCOMPARE(fixture.calls.size(), 1);
     QCOMPARE(idsOf(fixture.calls[0]), ids);
-    QVERIFY(dialog.saving());
+    QVERIFY(dialog.busy());
     fixture.gate.release(AnswerGate::Accept);
     QTRY_VERIFY(!dialog.isOpen());
 }
@@ -221,7 +225,7 @@ void TestImportDialog::otherReadFailure() {
     QCOMPARE(dialog.error(), message(messages::invalidJson));
     dialog.setText(smallDocument());
     dialog.failNextRead = true;
-    QSignalSpy savingChanged(&dialog, &ImportDialog::savingChanged);
+    QSignalSpy busyChanged(&dialog, &ImportDialog::busyChanged);
     QSignalSpy errorChanged(&dialog, &ImportDialog::errorChanged);
     StderrCapture stderrLines;
 
@@ -231,8 +235,8 @@ void TestImportDialog::otherReadFailure() {
     QCOMPARE(reported.size(), 1);
     QVERIFY2(reported[0].startsWith(u"quillmere.ui: unexpected error in "_s), qPrintable(reported[0]));
     QCOMPARE(dialog.error(), message(messages::invalidJson));
-    QVERIFY(!dialog.saving());
-    QCOMPARE(savingChanged.count(), 0);
+    QVERIFY(!dialog.busy());
+    QCOMPARE(busyChanged.count(), 0);
     QCOMPARE(errorChanged.count(), 0);
     QVERIFY(calls.isEmpty());
     QVERIFY(dialog.isOpen());
@@ -265,6 +269,11 @@ void TestImportDialog::viewLimits_data() {
     QTest::addColumn<QVariant>("value");
 
     QTest::newRow("text limit") << QByteArray("textLimit") << QVariant(2097152);
+    // Built from the document limits, and exactly the text the dialog has always shown.
+    QTest::newRow("explanation")
+        << QByteArray("explanation")
+        << QVariant(u"기존 메모와 합칩니다. 같은 ID는 수정 시각이 더 최신인 메모를 사용하고, 시각이 같으면 기존 메모를 "
+                    u"유지합니다. JSON은 최대 2 MiB, 전체 메모는 최대 1,000개입니다."_s);
 }
 
 // The view binds to these by name, so a property missing from the meta-object would show nothing.

@@ -137,7 +137,7 @@ void TestNoteEditor::opensWithNoteTexts() {
     QCOMPARE(editor.titleError(), QString());
     QCOMPARE(editor.urlError(), QString());
     QCOMPARE(editor.error(), QString());
-    QCOMPARE(editor.saving(), false);
+    QCOMPARE(editor.busy(), false);
     QVERIFY(editor.isOpen());
 }
 
@@ -177,13 +177,16 @@ void TestNoteEditor::validation() {
     editor.setTitle(title);
     editor.setBody(body);
     editor.setUrl(url);
+    QSignalSpy failed(&editor, &NoteEditor::failed);
 
     editor.save();
 
     QCOMPARE(editor.titleError(), titleError);
     QCOMPARE(editor.urlError(), urlError);
     const bool valid = titleError.isEmpty() && urlError.isEmpty();
-    QCOMPARE(editor.saving(), valid);
+    // A refusal by the checks is a failure the view hears of at once; a save under way is not.
+    QCOMPARE(failed.count(), valid ? 0 : 1);
+    QCOMPARE(editor.busy(), valid);
     QCOMPARE(fixture.calls.size(), valid ? 1 : 0);
     if (valid) {
         QCOMPARE(fixture.calls[0].title, title);
@@ -295,7 +298,7 @@ void TestNoteEditor::immediateAnswer() {
 
     QCOMPARE(closed.count(), closes ? 1 : 0);
     QCOMPARE(editor.isOpen(), !closes);
-    if (!closes) QVERIFY(!editor.saving());
+    if (!closes) QVERIFY(!editor.busy());
     QCOMPARE(editor.error(), closes ? QString() : saveFailed);
     QCOMPARE(stderrLines.linesContaining(u"refused at once"_s).size(), reportedErrors);
 }
@@ -323,7 +326,7 @@ void TestNoteEditor::inlineErrorLifecycle() {
     editor.save();
     QCOMPARE(editor.titleError(), QString());
     QCOMPARE(editor.error(), QString());
-    QVERIFY(editor.saving());
+    QVERIFY(editor.busy());
     QCOMPARE(fixture.calls.size(), 2);
     fixture.gate.release(AnswerGate::Accept);
     QTRY_VERIFY(!editor.isOpen());
@@ -371,7 +374,7 @@ void TestNoteEditor::recordRefusesWhatTheFieldAccepted() {
     const bool refused = !shownMessage.isEmpty();
     QCOMPARE(closed.count(), refused ? 0 : 1);
     QCOMPARE(editor.error(), refused ? saveFailed : QString());
-    if (refused) QVERIFY(!editor.saving());
+    if (refused) QVERIFY(!editor.busy());
     QCOMPARE(editor.title(), title);
     QCOMPARE(collection.size(), refused ? 0 : 1);
     if (!refused) QCOMPARE(collection[0].title(), title);

@@ -308,7 +308,7 @@ void TestNotesHomeState::saveRefusedByRecordKeepsDialogOpen() {
     // The editor counts graphemes, the record UTF-16 code units: 101 emoji pass the field's limit of
     // 200 but are 202 code units.
     h.save({}, QString(u"😀"_s).repeated(101));
-    QTRY_VERIFY(!h.editor->saving());
+    QTRY_VERIFY(!h.editor->busy());
     QVERIFY(h.editor->isOpen());
     QCOMPARE(h.messages, QStringList{u"제목은 200자 이내로 입력하십시오."_s});
     QCOMPARE(h.store->saves(), 0);
@@ -331,7 +331,7 @@ void TestNotesHomeState::failedWriteKeepsNotes() {
     h.store->failSaves(FakeNoteStore::Failure(failure));
     h.save(u"a"_s, u"바뀐 제목"_s);
     QVERIFY(h.idle());
-    QTRY_VERIFY(!h.editor->saving());
+    QTRY_VERIFY(!h.editor->busy());
     QVERIFY(h.editor->isOpen());
     QCOMPARE(h.messages, QStringList{message});
     QCOMPARE(testsupport::firstDifference(threeNotes(), h.state->notes()), QString());
@@ -459,7 +459,7 @@ void TestNotesHomeState::importOverLimitWritesNothing() {
         incoming.append(makeNote(u"n"_s + QString::number(i), u"가져온"_s, i));
     h.importer->setText(documentOf(incoming));
     h.importer->importDocument();
-    QTRY_VERIFY(!h.importer->saving());
+    QTRY_VERIFY(!h.importer->busy());
     QVERIFY(h.importer->isOpen());
     QCOMPARE(h.messages, QStringList{u"메모는 최대 1,000개까지 저장할 수 있습니다."_s});
     QCOMPARE(h.store->saves(), 0);
@@ -486,7 +486,7 @@ void TestNotesHomeState::exportShowsDocumentAndCopies() {
     h.exporter->copy();
     QTRY_COMPARE(h.messages, QStringList{message});
     QVERIFY(h.exporter->isOpen());
-    QVERIFY(!h.exporter->saving());
+    QVERIFY(!h.exporter->busy());
     QCOMPARE(h.clipboard->text, clipboardWorks ? h.exporter->document() : QString());
     h.exporter->cancel();
     QVERIFY(!h.exporter->isOpen());

@@ -24,9 +24,9 @@ template <typename Controller> struct DialogOnScreen {
     DialogOnScreen &operator=(const DialogOnScreen &) = delete;
     ~DialogOnScreen() {
         // A callback still waiting would never end otherwise.
-        if (dialog && dialog->saving()) {
+        if (dialog && dialog->busy()) {
             gate.release(testsupport::AnswerGate::Refuse);
-            std::ignore = QTest::qWaitFor([this] { return !dialog->saving(); }, 2000);
+            std::ignore = QTest::qWaitFor([this] { return !dialog->busy(); }, 2000);
         }
     }
 

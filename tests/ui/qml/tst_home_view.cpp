@@ -586,7 +586,7 @@ void TestHomeView::finishLetsTheWriteEnd() {
 void TestHomeView::cardsReadAsShown() {
     // Bodies the card cuts inside a line: one run of letters with no break opportunity, and a
     // paragraph of words.
-    const QString unbroken(notes::maxBodyLength, u'a');
+    const QString unbroken(notes::maxBodyCodeUnits, u'a');
     const QString words = u"오늘 회의에서 정한 일을 정리합니다 "_s.repeated(60);
     NoteList notes = threeNotes();
     notes.append(makeNote(u"d"_s, u"긴 줄"_s, 50, unbroken));

@@ -68,7 +68,7 @@ void ImportDialogViewTest::opensWithoutFocusOnTheField() {
         QVERIFY2(!text.endsWith(u"/2097152"_s), qPrintable(text));
     const QQuickItem *owner = screen.field("import-json");
     QVERIFY(owner);
-    QCOMPARE(owner->property("limit").toInt(), ui::ImportDialog::textLimit);
+    QCOMPARE(owner->property("limit").toInt(), ui::ImportDialog::textLimitCharacters);
 }
 
 void ImportDialogViewTest::readerMessagesShowInline() {
@@ -94,7 +94,7 @@ void ImportDialogViewTest::importingDisablesEverything() {
     QCOMPARE(screen.dialog->text(), document);
     QCOMPARE(screen.item("confirm-import")->property("text").toString(), u"가져오기"_s);
     screen.harness.click(screen.item("confirm-import"));
-    QTRY_VERIFY(screen.dialog->saving());
+    QTRY_VERIFY(screen.dialog->busy());
     QVERIFY(!screen.item("import-json")->isEnabled());
     QVERIFY(!screen.item("confirm-import")->isEnabled());
     QCOMPARE(screen.item("confirm-import")->property("text").toString(), u"저장 중..."_s);
@@ -102,7 +102,7 @@ void ImportDialogViewTest::importingDisablesEverything() {
     QCOMPARE(screen.gate.calls(), 1);
 
     screen.gate.release(AnswerGate::Refuse);
-    QTRY_VERIFY(!screen.dialog->saving());
+    QTRY_VERIFY(!screen.dialog->busy());
     QCOMPARE(screen.item("confirm-import")->property("text").toString(), u"가져오기"_s);
     QVERIFY(screen.item("import-json")->isEnabled());
     QCOMPARE(screen.item("import-json")->property("text").toString(), document);
@@ -126,15 +126,15 @@ void ImportDialogViewTest::escapeNeverClosesAndBackOnlyWhenIdle() {
     QVERIFY(screen.isOpen());
 
     screen.harness.click(screen.item("confirm-import"));
-    QTRY_VERIFY(screen.dialog->saving());
+    QTRY_VERIFY(screen.dialog->busy());
     screen.harness.key(Qt::Key_Escape);
     screen.harness.key(Qt::Key_Back);
     QTest::qWait(50);
     QVERIFY(screen.isOpen());
-    QVERIFY(screen.dialog->isOpen() && screen.dialog->saving());
+    QVERIFY(screen.dialog->isOpen() && screen.dialog->busy());
 
     screen.gate.release(AnswerGate::Refuse);
-    QTRY_VERIFY(!screen.dialog->saving());
+    QTRY_VERIFY(!screen.dialog->busy());
     screen.item("import-json")->forceActiveFocus();
     screen.harness.key(Qt::Key_Back);
     QTRY_VERIFY(!screen.view->property("visible").toBool());

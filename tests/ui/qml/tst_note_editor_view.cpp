@@ -152,7 +152,7 @@ void NoteEditorViewTest::titleWithinFieldButBeyondRecord() {
     screen.harness.paste(smile.repeated(150));
     screen.harness.click(screen.item("save-note"));
     QTRY_VERIFY(screen.texts().contains(screen.dialog->error()) && !screen.dialog->error().isEmpty());
-    QVERIFY(!screen.dialog->saving());
+    QVERIFY(!screen.dialog->busy());
     QVERIFY(screen.item("note-title")->isEnabled());
     QCOMPARE(screen.item("note-title")->property("text").toString(), smile.repeated(150));
     QVERIFY(screen.isOpen());
@@ -244,7 +244,7 @@ void NoteEditorViewTest::savingDisablesEverything() {
     QCOMPARE(screen.item("save-note")->property("text").toString(), u"저장"_s);
     screen.harness.type(u"회의 메모"_s);
     screen.harness.click(screen.item("save-note"));
-    QTRY_VERIFY(screen.dialog->saving());
+    QTRY_VERIFY(screen.dialog->busy());
     QCOMPARE(screen.gate.calls(), 1);
     for (const char *id : {"note-title", "note-body", "note-url", "save-note"})
         QVERIFY2(!screen.item(id)->isEnabled(), id);
@@ -271,11 +271,11 @@ void NoteEditorViewTest::escapeNeverCloses() {
 
     screen.harness.type(u"제목"_s);
     screen.harness.click(screen.item("save-note"));
-    QTRY_VERIFY(screen.dialog->saving());
+    QTRY_VERIFY(screen.dialog->busy());
     screen.harness.key(Qt::Key_Escape);
     QTest::qWait(50);
     QVERIFY(screen.isOpen());
-    QVERIFY(screen.dialog->saving());
+    QVERIFY(screen.dialog->busy());
 }
 
 void NoteEditorViewTest::backRequestClosesOnlyWhenIdle_data() {
@@ -296,14 +296,14 @@ void NoteEditorViewTest::backRequestClosesOnlyWhenIdle() {
     };
     screen.harness.type(u"제목"_s);
     screen.harness.click(screen.item("save-note"));
-    QTRY_VERIFY(screen.dialog->saving());
+    QTRY_VERIFY(screen.dialog->busy());
     goBack();
     QTest::qWait(50);
     QVERIFY(screen.dialog->isOpen());
-    QVERIFY(screen.dialog->saving());
+    QVERIFY(screen.dialog->busy());
 
     screen.gate.release(AnswerGate::Refuse);
-    QTRY_VERIFY(!screen.dialog->saving());
+    QTRY_VERIFY(!screen.dialog->busy());
     screen.item("note-title")->forceActiveFocus();
     goBack();
     QTRY_VERIFY(!screen.view->property("visible").toBool());
@@ -404,7 +404,7 @@ void NoteEditorViewTest::enterDoesNotSave() {
     screen.harness.type(u"둘째 줄"_s);
     QTest::qWait(50);
     QCOMPARE(screen.gate.calls(), 0);
-    QVERIFY(!screen.dialog->saving());
+    QVERIFY(!screen.dialog->busy());
     QCOMPARE(screen.dialog->title(), u"제목"_s);
     QCOMPARE(screen.dialog->body(), u"첫 줄\n둘째 줄"_s);
 }

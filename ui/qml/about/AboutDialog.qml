@@ -85,43 +85,22 @@ M3Dialog {
                 legalText: root.legalText
             }
 
-            Text {
+            BodyText {
                 width: content.width
                 text: root.aboutTitle
-                wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignLeft
-                font: Theme.bodyMedium.font
-                lineHeight: Theme.bodyMedium.lineHeight
-                lineHeightMode: Text.FixedHeight
-                color: Theme.onSurfaceVariant
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
             Item { width: 1; height: 12 }
-            Text {
+            BodyText {
                 width: content.width
                 text: root.storageText
-                wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignLeft
-                font: Theme.bodyMedium.font
-                lineHeight: Theme.bodyMedium.lineHeight
-                lineHeightMode: Text.FixedHeight
-                color: Theme.onSurfaceVariant
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
             Item { width: 1; height: 8 }
-            Text {
+            BodyText {
                 width: content.width
                 text: root.backupText
-                wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignLeft
-                font: Theme.bodyMedium.font
-                lineHeight: Theme.bodyMedium.lineHeight
-                lineHeightMode: Text.FixedHeight
-                color: Theme.onSurfaceVariant
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
         }
     }

@@ -46,37 +46,24 @@ Row {
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }
-        Text {
+        BodyText {
             width: lines.width
             text: root.versionText
-            wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft
             textFormat: Text.PlainText
-            font: Theme.bodyMedium.font
-            lineHeight: Theme.bodyMedium.lineHeight
-            lineHeightMode: Text.FixedHeight
-            color: Theme.onSurfaceVariant
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
         Item {
             width: 1
             height: 16
             visible: root.showsLegalLine
         }
-        Text {
+        BodyText {
+            textStyle: Theme.bodySmall
             width: lines.width
             visible: root.showsLegalLine
             text: root.legalText
-            wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft
             textFormat: Text.PlainText
-            font: Theme.bodySmall.font
-            lineHeight: Theme.bodySmall.lineHeight
-            lineHeightMode: Text.FixedHeight
-            color: Theme.onSurfaceVariant
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
             // An empty legal line keeps its room on screen but says nothing.
             Accessible.ignored: text.length === 0
         }

@@ -31,15 +31,8 @@ ControllerDialog {
         }
     ]
 
-    Text {
+    BodyText {
         width: 400
         text: root.dialog.text
-        wrapMode: Text.Wrap
-        font: Theme.bodyMedium.font
-        lineHeight: Theme.bodyMedium.lineHeight
-        lineHeightMode: Text.FixedHeight
-        color: Theme.onSurfaceVariant
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
     }
 }

@@ -27,7 +27,7 @@ ControllerDialog {
             objectName: "copy-export"
             text: "복사"
             glyph: Icons.contentCopy
-            enabled: !root.dialog.saving
+            enabled: !root.dialog.busy
             onClicked: root.dialog.copy()
         }
     ]
@@ -40,17 +40,10 @@ ControllerDialog {
         // document scrolls in its own box.
         implicitHeight: explanation.implicitHeight + 16 + documentText.implicitHeight + 24
 
-        Text {
+        BodyText {
             id: explanation
             width: content.width
             text: "복사한 JSON을 파일로 보관하거나 다른 기기에서 가져올 수 있습니다."
-            wrapMode: Text.Wrap
-            font: Theme.bodyMedium.font
-            lineHeight: Theme.bodyMedium.lineHeight
-            lineHeightMode: Text.FixedHeight
-            color: Theme.onSurfaceVariant
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
         // The document sits in a container of its own, set apart from the dialog's text.
         Rectangle {

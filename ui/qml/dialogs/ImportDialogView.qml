@@ -17,9 +17,8 @@ ControllerDialog {
     onFirstFocusWanted: cancelButton.forceActiveFocus(Qt.TabFocusReason)
 
     // A document that is refused, or an import that could not be saved, is said aloud, and the
-    // focus goes to the field that holds the text once it takes input again.
-    function reportError() {
-        if (root.dialog.saving || root.dialog.error.length === 0) return;
+    // focus goes to the field that holds the text; the same message twice is still news.
+    onFailed: {
         field.takeFocus();
         announcer.say(root.dialog.error);
     }
@@ -29,36 +28,21 @@ ControllerDialog {
             id: cancelButton
             objectName: "cancel-import"
             text: Texts.cancel
-            enabled: !root.dialog.saving
+            enabled: !root.dialog.busy
             onClicked: root.dialog.cancel()
         },
         FilledButton {
             objectName: "confirm-import"
-            text: root.dialog.saving ? Texts.saving : "가져오기"
-            enabled: !root.dialog.saving
+            text: root.dialog.busy ? Texts.saving : "가져오기"
+            enabled: !root.dialog.busy
             onClicked: {
                 // The syllable still being composed belongs to the text being saved.
                 Composition.commitPending();
                 root.dialog.importDocument();
-                // A refused document is known before the call returns, and the same message
-                // twice is still news.
-                if (!root.dialog.saving) root.reportError();
             }
         }
     ]
 
-    Connections {
-        target: root.dialog
-        function onSavingChanged() {
-            if (!root.dialog.saving) reportOnceSettled.restart();
-        }
-    }
-    // At once, but after every change that ended the import has been applied.
-    Timer {
-        id: reportOnceSettled
-        interval: 0
-        onTriggered: root.reportError()
-    }
 
     Flickable {
         id: scroller
@@ -84,16 +68,9 @@ ControllerDialog {
             width: scroller.width
             spacing: 16
 
-            Text {
+            BodyText {
                 width: form.width
-                text: "기존 메모와 합칩니다. 같은 ID는 수정 시각이 더 최신인 메모를 사용하고, 시각이 같으면 기존 메모를 유지합니다. JSON은 최대 2 MiB, 전체 메모는 최대 1,000개입니다."
-                wrapMode: Text.Wrap
-                font: Theme.bodyMedium.font
-                lineHeight: Theme.bodyMedium.lineHeight
-                lineHeightMode: Text.FixedHeight
-                color: Theme.onSurfaceVariant
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                text: root.dialog.explanation
             }
             Column {
                 width: form.width
@@ -109,22 +86,16 @@ ControllerDialog {
                     minimumLines: 6
                     maximumLines: 12
                     text: root.dialog.text
-                    enabled: !root.dialog.saving
+                    enabled: !root.dialog.busy
                     onEdited: (text) => root.dialog.text = text
                 }
-                Text {
+                BodyText {
                     width: form.width
                     leftPadding: 16
                     rightPadding: 16
                     visible: root.dialog.error.length > 0
                     text: root.dialog.error
-                    wrapMode: Text.Wrap
-                    font: Theme.bodyMedium.font
-                    lineHeight: Theme.bodyMedium.lineHeight
-                    lineHeightMode: Text.FixedHeight
                     color: Theme.error
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
                 }
             }
         }

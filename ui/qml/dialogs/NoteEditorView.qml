@@ -16,55 +16,38 @@ ControllerDialog {
     onFirstFocusWanted: titleField.takeFocus()
 
     // A save that fails is said aloud, and the focus goes to where the user can mend it: the first
-    // field whose check failed, else the title once the fields take input again.
-    function reportChecks() {
-        const spoken = (root.dialog.titleError + " " + root.dialog.urlError).trim();
-        if (spoken.length === 0) return;
-        if (root.dialog.titleError.length > 0) titleField.takeFocus();
-        else urlField.takeFocus();
-        announcer.say(spoken);
-    }
-    function reportFailure() {
-        if (root.dialog.saving || root.dialog.error.length === 0) return;
-        titleField.takeFocus();
-        announcer.say(root.dialog.error);
+    // field whose check failed, else the title.
+    onFailed: {
+        const checks = (root.dialog.titleError + " " + root.dialog.urlError).trim();
+        if (checks.length > 0) {
+            if (root.dialog.titleError.length > 0) titleField.takeFocus();
+            else urlField.takeFocus();
+            announcer.say(checks);
+        } else if (root.dialog.error.length > 0) {
+            titleField.takeFocus();
+            announcer.say(root.dialog.error);
+        }
     }
 
     actions: [
         TextButton {
             objectName: "cancel-note"
             text: Texts.cancel
-            enabled: !root.dialog.saving
+            enabled: !root.dialog.busy
             onClicked: root.dialog.cancel()
         },
         FilledButton {
             objectName: "save-note"
-            text: root.dialog.saving ? Texts.saving : "저장"
-            enabled: !root.dialog.saving
+            text: root.dialog.busy ? Texts.saving : "저장"
+            enabled: !root.dialog.busy
             onClicked: {
                 // The syllable still being composed belongs to the text being saved.
                 Composition.commitPending();
                 root.dialog.save();
-                // The checks run before the save returns; a save that passed them is reported
-                // when it ends.
-                if (!root.dialog.saving) root.reportChecks();
             }
         }
     ]
 
-    Connections {
-        target: root.dialog
-        function onErrorChanged() {
-            reportOnceSettled.restart();
-        }
-    }
-    // At once, but after every change that ended the save has been applied (the error is set
-    // before the dialog stops saving).
-    Timer {
-        id: reportOnceSettled
-        interval: 0
-        onTriggered: root.reportFailure()
-    }
 
     Flickable {
         id: scroller
@@ -100,7 +83,7 @@ ControllerDialog {
                 limit: root.dialog.titleLimit
                 text: root.dialog.title
                 errorText: root.dialog.titleError
-                enabled: !root.dialog.saving
+                enabled: !root.dialog.busy
                 onEdited: (text) => root.dialog.title = text
             }
             OutlinedTextArea {
@@ -111,7 +94,7 @@ ControllerDialog {
                 minimumLines: 4
                 maximumLines: 8
                 text: root.dialog.body
-                enabled: !root.dialog.saving
+                enabled: !root.dialog.busy
                 onEdited: (text) => root.dialog.body = text
             }
             OutlinedTextField {
@@ -124,22 +107,16 @@ ControllerDialog {
                 inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                 text: root.dialog.url
                 errorText: root.dialog.urlError
-                enabled: !root.dialog.saving
+                enabled: !root.dialog.busy
                 onEdited: (text) => root.dialog.url = text
             }
-            Text {
+            BodyText {
                 width: form.width
                 leftPadding: 16
                 rightPadding: 16
                 visible: root.dialog.error.length > 0
                 text: root.dialog.error
-                wrapMode: Text.Wrap
-                font: Theme.bodyMedium.font
-                lineHeight: Theme.bodyMedium.lineHeight
-                lineHeightMode: Text.FixedHeight
                 color: Theme.error
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
         }
     }

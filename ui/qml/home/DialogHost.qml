@@ -13,6 +13,13 @@ Item {
     // The dialog being routed; each route's `shows` follows it.
     property DialogController routed: null
 
+    // The user interface's own logging category, as the C++ side writes it.
+    LoggingCategory {
+        id: uiLog
+        name: "quillmere.ui"
+        defaultLogLevel: LoggingCategory.Warning
+    }
+
     component Route: QtObject {
         required property bool shows
         required property Component view
@@ -39,7 +46,7 @@ Item {
         const view = route ? route.createObject(root, { dialog: dialog }) : null;
         if (!view) {
             // A controller without a view would wait for a close that never comes.
-            console.warn("No view shows", dialog);
+            console.warn(uiLog, "no view shows", dialog);
             dialog.release();
             return;
         }

@@ -81,17 +81,11 @@ Item {
             spacing: 16
             visible: !root.state.loading && root.state.loadError.length > 0
 
-            Text {
+            BodyText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: root.state.loadError
-                wrapMode: Text.Wrap
-                font: Theme.bodyMedium.font
-                lineHeight: Theme.bodyMedium.lineHeight
-                lineHeightMode: Text.FixedHeight
                 color: Theme.onSurface
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
             FilledButton {
                 id: retry
@@ -124,16 +118,9 @@ Item {
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
             }
-            Text {
+            BodyText {
                 Layout.fillWidth: true
                 text: "짧게 기록하고, 검색하고, JSON으로 보관하십시오."
-                wrapMode: Text.Wrap
-                font: Theme.bodyMedium.font
-                lineHeight: Theme.bodyMedium.lineHeight
-                lineHeightMode: Text.FixedHeight
-                color: Theme.onSurfaceVariant
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
             }
             OutlinedTextField {
                 id: search
@@ -269,20 +256,14 @@ Item {
                     }
                 }
 
-                Text {
+                BodyText {
+                    textStyle: Theme.bodyLarge
                     objectName: "empty-text"
                     anchors.centerIn: parent
                     width: parent.width
                     visible: list.count === 0
                     horizontalAlignment: Text.AlignHCenter
                     text: root.state.emptyText
-                    wrapMode: Text.Wrap
-                    font: Theme.bodyLarge.font
-                    lineHeight: Theme.bodyLarge.lineHeight
-                    lineHeightMode: Text.FixedHeight
-                    color: Theme.onSurfaceVariant
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
                 }
             }
         }
