@@ -1,8 +1,8 @@
 #include "json_file_preferences.h"
 
 #include "file_operations.h"
+#include "json_file_preferences_format.h"
 #include "logging.h"
-#include "settings_file.h"
 #include "storage_error.h"
 
 #include <QDir>
@@ -75,7 +75,7 @@ QByteArray readWhole(int descriptor, off_t sizeHint) {
     for (;;) {
         const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR) continue;
-        if (count < 0) fail(settingsReadFailedMessage);
+        if (count < 0) fail(systemPreferencesReadFailedMessage);
         if (count == 0) return bytes;
         bytes.append(buffer, count);
     }
@@ -118,7 +118,7 @@ const QVariantMap &JsonFilePreferences::current() {
     struct stat status {};
     if (::stat(m_encodedPath.constData(), &status) != 0) {
         // No file, or no folder for it (a file in its place): no entries yet.
-        if (errno != ENOENT && errno != ENOTDIR) fail(settingsReadFailedMessage);
+        if (errno != ENOENT && errno != ENOTDIR) fail(systemPreferencesReadFailedMessage);
         m_version.reset();
         return m_entries.emplace();
     }
@@ -132,13 +132,13 @@ const QVariantMap &JsonFilePreferences::current() {
     m_entries.reset();
     const Descriptor file(::open(m_encodedPath.constData(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        fail(settingsReadFailedMessage);
+        fail(systemPreferencesReadFailedMessage);
     // The version of the very file read, taken before reading it: a change made meanwhile shows as
     // a newer version at the next call, which reads again.
     const Version version = versionOf<Version>(status);
     const QByteArray bytes = readWhole(file.get(), status.st_size);
-    std::optional<QVariantMap> entries = detail::parseSettingsFile(bytes);
-    if (!entries) fail(settingsFormatErrorMessage);
+    std::optional<QVariantMap> entries = detail::parsePreferencesJson(bytes);
+    if (!entries) fail(systemPreferencesFormatErrorMessage);
     m_version = version;
     return m_entries.emplace(std::move(*entries));
 }
@@ -147,13 +147,13 @@ bool JsonFilePreferences::setString(const QString &name, const QString &value) {
     const std::lock_guard lock(m_mutex);
     createMissingFolders(QFileInfo(m_filePath).path());
     const Descriptor writers(m_operations.open(m_encodedPath + ".lock", O_RDWR | O_CREAT, S_IRUSR | S_IWUSR));
-    if (writers.get() < 0) fail(settingsWriteFailedMessage);
+    if (writers.get() < 0) fail(systemPreferencesWriteFailedMessage);
     // Waits for a writer in another process, if any, to finish.
     int locked;
     do {
         locked = ::flock(writers.get(), LOCK_EX);
     } while (locked != 0 && errno == EINTR);
-    if (locked != 0) fail(settingsWriteFailedMessage);
+    if (locked != 0) fail(systemPreferencesWriteFailedMessage);
 
     // Read under the lock, so the entries another process wrote last are kept. A file that cannot be
     // read would be replaced by one holding only this entry: refused instead.
@@ -165,13 +165,13 @@ bool JsonFilePreferences::setString(const QString &name, const QString &value) {
 }
 
 void JsonFilePreferences::writeLocked(const QVariantMap &entries) {
-    const QByteArray bytes = detail::formatSettingsFile(entries);
+    const QByteArray bytes = detail::formatPreferencesJson(entries);
     QByteArray temporary = m_encodedPath + ".XXXXXX";
     const Descriptor file(m_operations.createTemporary(temporary));
-    if (file.get() < 0) fail(settingsWriteFailedMessage);
+    if (file.get() < 0) fail(systemPreferencesWriteFailedMessage);
     const auto abandon = [&] {
         (void)m_operations.unlink(temporary);
-        fail(settingsWriteFailedMessage);
+        fail(systemPreferencesWriteFailedMessage);
     };
     for (qsizetype written = 0; written < bytes.size();) {
         const ssize_t count =

@@ -13,7 +13,7 @@ namespace storage {
 
 class FileOperations;
 
-// The system side of the preferences in one JSON file (see settings_file.h for its format).
+// The system side of the preferences in one JSON file (its format: json_file_preferences_format.h).
 //
 // A read takes the file in one read and one parse. A write makes a new file beside it (created
 // exclusively, mode 0600), writes and fsyncs it, renames it over the old one and fsyncs the folder,

@@ -10,10 +10,25 @@ namespace storage {
 namespace {
 
 using ReadOutcome = detail::WorkerOutcome<QVariantHash>;
+using Inspect = std::function<void(const QVariantHash &)>;
+
+// `inspect`, when given, sees the entries on the worker as soon as they are read.
+QFuture<ReadOutcome> readAllOnWorker(std::shared_ptr<SystemPreferences> backend, Inspect inspect = {}) {
+    return detail::runOnWorker([backend = std::move(backend), inspect = std::move(inspect)] {
+        QVariantHash values = backend->readAll(QString::fromUtf16(preferencesNamePrefix));
+        if (inspect) inspect(values);
+        return values;
+    });
+}
 
 struct FirstRead {
     std::shared_ptr<SystemPreferences> backend;
     QFuture<ReadOutcome> result;
+
+    // Another read of the store this one reads, issued behind it.
+    [[nodiscard]] QFuture<ReadOutcome> readAgain(Inspect inspect) const {
+        return readAllOnWorker(backend, std::move(inspect));
+    }
 };
 
 // Touched only on the UI thread, so it needs no lock.
@@ -26,12 +41,6 @@ struct SharedState {
 SharedState &sharedState() {
     static SharedState state;
     return state;
-}
-
-QFuture<ReadOutcome> readAllOnWorker(std::shared_ptr<SystemPreferences> backend) {
-    return detail::runOnWorker([backend = std::move(backend)] {
-        return backend->readAll(QString::fromUtf16(preferencesNamePrefix));
-    });
 }
 
 } // namespace
@@ -70,13 +79,12 @@ QCoro::Task<std::shared_ptr<Preferences>> Preferences::shared() {
     co_return std::shared_ptr<Preferences>(state.instance);
 }
 
-QCoro::Task<> Preferences::reload() {
-    const auto self = shared_from_this();
-    // Awaitables are named rather than built inside the co_await expression: g++ 12 mishandles the
-    // lifetime of temporaries there.
-    const QFuture<ReadOutcome> read = readAllOnWorker(m_backend);
-    ReadOutcome outcome = co_await read;
-    self->m_values = detail::takeValue(std::move(outcome));
+Preferences::PendingRead Preferences::readAgain(Inspect inspect) const {
+    return readAllOnWorker(m_backend, std::move(inspect));
+}
+
+void Preferences::replaceWith(ReadOutcome outcome) {
+    m_values = detail::takeValue(std::move(outcome));
 }
 
 QCoro::Task<bool> Preferences::freshStringPrepared(QString key,
@@ -85,29 +93,28 @@ QCoro::Task<bool> Preferences::freshStringPrepared(QString key,
     // Started first: the worker runs system calls in the order they were issued, so the first read
     // (when this call starts it) comes before the reload issued below.
     auto obtain = shared();
-    std::shared_ptr<SystemPreferences> backend = state.instance    ? state.instance->m_backend
-                                                 : state.firstRead ? state.firstRead->backend
-                                                                   : nullptr;
     // No instance and no read under way: obtaining failed at once (no backend installed).
-    if (!backend) {
+    if (!state.instance && !state.firstRead) {
         co_await obtain;
         co_return false;
     }
-    // The reload, issued now rather than once the instance is here. Its read still runs after
-    // everything issued before this call, which is all a reload promises, and its values replace the
-    // copy only below, on the UI thread, once obtaining and the read itself have succeeded.
-    const QFuture<ReadOutcome> read =
-        detail::runOnWorker([backend = std::move(backend), key, prepare = std::move(prepare)] {
-            QVariantHash values = backend->readAll(QString::fromUtf16(preferencesNamePrefix));
-            const auto it = values.constFind(key);
-            // A value of another type is left to getString() below, which reports it.
-            if (it != values.constEnd() && it->typeId() == QMetaType::QString) prepare(it->toString());
-            return values;
-        });
+    Inspect inspect = [key, prepare = std::move(prepare)](const QVariantHash &values) {
+        const auto it = values.constFind(key);
+        // A value of another type is left to getString() below, which reports it.
+        if (it != values.constEnd() && it->typeId() == QMetaType::QString) prepare(it->toString());
+    };
+    // The reload, issued now rather than once the instance is here: through the instance's store,
+    // or through the store of the first read while that is still under way. Its read still runs
+    // after everything issued before this call, which is all a reload promises, and its values
+    // replace the copy only below, on the UI thread, once obtaining and the read itself have
+    // succeeded. Awaitables are named rather than built inside the co_await expression: g++ 12
+    // mishandles the lifetime of temporaries there.
+    const PendingRead read = state.instance ? state.instance->readAgain(std::move(inspect))
+                                            : state.firstRead->readAgain(std::move(inspect));
     const std::shared_ptr<Preferences> instance = co_await obtain;
     ReadOutcome outcome = co_await read;
-    instance->m_values = detail::takeValue(std::move(outcome));
-    // A string here is the one prepared above; a value of another type throws, as after a reload.
+    instance->replaceWith(std::move(outcome));
+    // A string here is the one prepared above; a value of another type throws.
     co_return instance->getString(key).has_value();
 }
 

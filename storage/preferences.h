@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QFuture>
 #include <QString>
 #include <QVariantHash>
 
@@ -13,6 +14,10 @@
 namespace storage {
 
 class SystemPreferences;
+
+namespace detail {
+template <typename T> struct WorkerOutcome;
+} // namespace detail
 
 // Prefix of every name this component writes into the system storage. It keeps the application's
 // entries apart from anything else kept in the same store and is removed again on reading; keys
@@ -39,15 +44,13 @@ public:
     // can start over as a fresh process would.
     static void resetForTesting();
 
-    // Reads the entries from the system again; only a successful read replaces the in-process copy.
-    [[nodiscard]] QCoro::Task<> reload();
-
-    // shared(), reload() and getString(key) one after the other, with the string found given to
+    // shared(), a reload and getString(key) one after the other, with the string found given to
     // `prepare` on the storage worker: completes with what `prepare` made of it, or none when the
-    // key holds no value. Fails where those steps fail, and then with an exception from `prepare`,
-    // unchanged. The reload and `prepare` are issued at once, behind the first read if that still
-    // runs, so the worker reads and prepares in one go instead of waiting for the UI thread between
-    // the steps (at start-up that thread is making the window meanwhile).
+    // key holds no value. The reload reads the entries from the system again, and only a successful
+    // read replaces the whole in-process copy. Fails where those steps fail, and then with an
+    // exception from `prepare`, unchanged. The reload and `prepare` are issued at once, behind the
+    // first read if that still runs, so the worker reads and prepares in one go instead of waiting
+    // for the UI thread between the steps (at start-up that thread is making the window meanwhile).
     template <typename Prepare>
     [[nodiscard]] static QCoro::Task<std::optional<std::invoke_result_t<Prepare, const QString &>>>
     freshString(QString key, Prepare prepare);
@@ -61,7 +64,17 @@ public:
     [[nodiscard]] QCoro::Task<bool> setString(QString key, QString value);
 
 private:
+    // A read of the system issued to the worker, with what the worker did with the entries found.
+    using ReadOutcome = detail::WorkerOutcome<QVariantHash>;
+    using PendingRead = QFuture<ReadOutcome>;
+    using Inspect = std::function<void(const QVariantHash &)>;
+
     Preferences(std::shared_ptr<SystemPreferences> backend, QVariantHash values);
+
+    // Issues a read of this instance's system store; `inspect` sees its entries on the worker.
+    [[nodiscard]] PendingRead readAgain(Inspect inspect) const;
+    // Replaces the in-process copy with what the read found, or throws its error and keeps the copy.
+    void replaceWith(ReadOutcome outcome);
 
     // freshString() without its result type: `prepare` runs on the worker with the string read, and
     // the task completes with whether there was one.

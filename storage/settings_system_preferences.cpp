@@ -29,8 +29,8 @@ std::unique_ptr<QSettings> SettingsSystemPreferences::openReadable() const {
     auto settings = open();
     if (settings->status() != QSettings::NoError)
         throw StorageError(QString::fromUtf16(settings->status() == QSettings::FormatError
-                                                  ? settingsFormatErrorMessage
-                                                  : settingsReadFailedMessage));
+                                                  ? systemPreferencesFormatErrorMessage
+                                                  : systemPreferencesReadFailedMessage));
     return settings;
 }
 
@@ -58,7 +58,7 @@ bool SettingsSystemPreferences::setString(const QString &name, const QString &va
         settings->setValue(name, *previous);
     else
         settings->remove(name);
-    throw StorageError(QString::fromUtf16(settingsWriteFailedMessage));
+    throw StorageError(QString::fromUtf16(systemPreferencesWriteFailedMessage));
 }
 
 } // namespace storage

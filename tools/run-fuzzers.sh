@@ -24,6 +24,6 @@ run() {
 }
 run fuzz_parse_notes_json parse
 run fuzz_url_and_search url
-run fuzz_settings_file settings
+run fuzz_json_file_preferences json_file_preferences
 [ "$failed" -eq 0 ] && echo "fuzzers: no failures"
 exit "$failed"

@@ -6,11 +6,12 @@
 
 #include "note_fixtures.h"
 #include "notes/notes.h"
+#include "storage/current_user_system_preferences.h"
 #include "storage/file_operations.h"
 #include "storage/json_file_preferences.h"
+#include "storage/json_file_preferences_format.h"
 #include "storage/preferences.h"
 #include "storage/preferences_note_store.h"
-#include "storage/settings_file.h"
 #include "storage/storage_error.h"
 
 #include <QDir>
@@ -400,7 +401,7 @@ private slots:
         QFETCH(bool, readable);
         QFETCH(bool, sameEntries);
         const std::optional<QVariantMap> before = qsettingsoracle::readThroughQSettings(scratchFile(file));
-        const std::optional<QVariantMap> now = storage::detail::parseSettingsFile(file);
+        const std::optional<QVariantMap> now = storage::detail::parsePreferencesJson(file);
         QCOMPARE(before.has_value(), readable);
         QCOMPARE(now.has_value(), readable);
         if (readable && sameEntries) QCOMPARE(*now, *before);
@@ -418,7 +419,8 @@ private slots:
         } catch (const storage::StorageError &failure) {
             error = failure.message();
         }
-        QCOMPARE(error, readable ? u"none"_s : QString::fromUtf16(storage::settingsFormatErrorMessage));
+        QCOMPARE(error,
+                 readable ? u"none"_s : QString::fromUtf16(storage::systemPreferencesFormatErrorMessage));
         if (readable) {
             QCOMPARE(entries.size(), now->size());
             QVERIFY(m_system->setString(u"added"_s, u"1"_s));
@@ -446,10 +448,10 @@ private slots:
 
     void writesAsThePreviousVersion() {
         QFETCH(QVariantMap, entries);
-        const QByteArray written = storage::detail::formatSettingsFile(entries);
+        const QByteArray written = storage::detail::formatPreferencesJson(entries);
         QCOMPARE(written,
                  QJsonDocument(QJsonObject::fromVariantMap(entries)).toJson(QJsonDocument::Indented));
-        QVERIFY(storage::detail::parseSettingsFile(written) == entries);
+        QVERIFY(storage::detail::parsePreferencesJson(written) == entries);
     }
 
     void saveThenLoadAcrossInstances() {
@@ -527,15 +529,16 @@ private slots:
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<QString>("error");
         QTest::newRow("truncated JSON") << QByteArray("{\"preferences/quillmere.schema1\": \"{\\\"schemaV")
-                                        << storageError(storage::settingsFormatErrorMessage);
-        QTest::newRow("JSON array") << QByteArray("[]") << storageError(storage::settingsFormatErrorMessage);
+                                        << storageError(storage::systemPreferencesFormatErrorMessage);
+        QTest::newRow("JSON array") << QByteArray("[]")
+                                    << storageError(storage::systemPreferencesFormatErrorMessage);
         QTest::newRow("garbage") << QByteArray("\x01\x02 not JSON \xff")
-                                 << storageError(storage::settingsFormatErrorMessage);
+                                 << storageError(storage::systemPreferencesFormatErrorMessage);
         QTest::newRow("invalid UTF-8 in the notes")
             << QByteArray("{\"preferences/quillmere.schema1\": \"\xC3\x28\"}")
-            << storageError(storage::settingsFormatErrorMessage);
+            << storageError(storage::systemPreferencesFormatErrorMessage);
         QTest::newRow("a folder in place of the file")
-            << QByteArray() << storageError(storage::settingsReadFailedMessage);
+            << QByteArray() << storageError(storage::systemPreferencesReadFailedMessage);
     }
 
     void unreadableStoreIsNeitherReadNorOverwritten() {
@@ -586,7 +589,7 @@ private slots:
             FileSizeLimit limit(64 * 1024);
             QVERIFY(limit.active());
             QCOMPARE(describe(saveNotes(m_store, fixtures::largeNotes())),
-                     storageError(storage::settingsWriteFailedMessage));
+                     storageError(storage::systemPreferencesWriteFailedMessage));
         }
         checkSmallNotesKept(before);
         if (QTest::currentTestFailed()) return;
@@ -625,7 +628,7 @@ private slots:
         FailingOperations failing(step, error, acceptedBytes);
         restart(&failing);
         QCOMPARE(describe(saveNotes(m_store, fixtures::largeNotes())),
-                 storageError(storage::settingsWriteFailedMessage));
+                 storageError(storage::systemPreferencesWriteFailedMessage));
         checkSmallNotesKept(before);
     }
 
@@ -722,7 +725,7 @@ private slots:
         QVERIFY(QDir().mkpath(QFileInfo(blocked).path()) && writeFile(blocked, "not a folder"));
 
         QCOMPARE(describe(saveNotes(m_store, fixtures::smallNotes())),
-                 storageError(storage::settingsWriteFailedMessage));
+                 storageError(storage::systemPreferencesWriteFailedMessage));
         const auto load = loadNotes(m_store);
         QCOMPARE(describe(load->error), u"none"_s);
         QVERIFY(load->value->isEmpty());

@@ -98,14 +98,17 @@ private slots:
         QCOMPARE(describe(shared->error), storageError(storage::backendMissingMessage));
     }
 
-    void reload_data() {
+    // The reload inside freshString() replaces the whole in-process copy, not only the key it was
+    // asked for; a failed read leaves every entry as it was.
+    void freshStringReloadsTheWholeCopy_data() {
         QTest::addColumn<bool>("readFails");
         QTest::newRow("read succeeds: copy replaced") << false;
         QTest::newRow("read fails: copy kept") << true;
     }
 
-    void reload() {
+    void freshStringReloadsTheWholeCopy() {
         QFETCH(bool, readFails);
+        m_system->put(prefixed(u"asked"_s), u"old"_s);
         m_system->put(prefixed(u"kept"_s), u"old"_s);
         m_system->put(prefixed(u"dropped"_s), u"old"_s);
         const auto preferences = sharedInstance();
@@ -113,22 +116,27 @@ private slots:
 
         m_system->put(prefixed(u"kept"_s), u"new"_s);
         m_system->remove(prefixed(u"dropped"_s));
+        m_system->put(prefixed(u"added"_s), u"new"_s);
         if (readFails) m_system->setReadFailure(u"unreadable"_s);
-        const auto reload = start(preferences->reload());
-        QVERIFY(waitFor(reload));
+        const auto fresh =
+            start(Preferences::freshString(u"asked"_s, [](const QString &text) { return text; }));
+        QVERIFY(waitFor(fresh));
 
         if (readFails) {
-            QCOMPARE(describe(reload->error), u"StorageError: unreadable"_s);
+            QCOMPARE(describe(fresh->error), u"StorageError: unreadable"_s);
             QCOMPARE(preferences->getString(u"kept"_s), u"old"_s);
             QCOMPARE(preferences->getString(u"dropped"_s), u"old"_s);
+            QCOMPARE(preferences->getString(u"added"_s), std::nullopt);
         } else {
-            QCOMPARE(describe(reload->error), u"none"_s);
+            QCOMPARE(describe(fresh->error), u"none"_s);
+            QCOMPARE(fresh->value.value_or(std::nullopt), u"old"_s);
             QCOMPARE(preferences->getString(u"kept"_s), u"new"_s);
             QCOMPARE(preferences->getString(u"dropped"_s), std::nullopt);
+            QCOMPARE(preferences->getString(u"added"_s), u"new"_s);
         }
     }
 
-    // freshString() answers as shared(), reload() and getString() one after the other would, with
+    // freshString() answers as shared(), a reload and getString() one after the other would, with
     // the string found prepared; `prepare` runs only for a string, and its own error comes last.
     void freshString_data() {
         QTest::addColumn<bool>("obtainedBefore");
@@ -318,12 +326,16 @@ private slots:
         m_system->holdWrites();
         const auto first = start(preferences->setString(u"key"_s, u"first"_s));
         const auto second = start(preferences->setString(u"key"_s, u"second"_s));
-        const auto reload = start(preferences->reload());
+        // `prepare` sees the value the system read, never the in-process copy's.
+        const auto fresh =
+            start(Preferences::freshString(u"key"_s, [](const QString &text) { return u"read "_s + text; }));
         QTRY_COMPARE(m_system->heldWrites(), 1);
         m_system->releaseWrites();
-        QVERIFY(waitFor(first) && waitFor(second) && waitFor(reload));
+        QVERIFY(waitFor(first) && waitFor(second) && waitFor(fresh));
         QCOMPARE(m_system->stored(prefixed(u"key"_s)), QVariant(u"second"_s));
         // The reload was issued after both writes, so it read what they stored.
+        QCOMPARE(describe(fresh->error), u"none"_s);
+        QCOMPARE(fresh->value.value_or(std::nullopt), u"read second"_s);
         QCOMPARE(preferences->getString(u"key"_s), u"second"_s);
     }
 };

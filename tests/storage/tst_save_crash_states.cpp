@@ -47,10 +47,13 @@ namespace {
 
 struct Operation {
     enum Kind { Create, Write, Fsync, Rename, Unlink, SyncFolder } kind;
-    // File names inside the store's folder; for Write and Fsync the name the file was created under.
+    // File names inside the store's folder; for Write and Fsync the name the file was created under;
+    // for SyncFolder the full path of the folder synced.
     QByteArray name;
     QByteArray to;
     QByteArray data;
+    // What the call returned; only a folder sync that returned 0 makes the folder's changes durable.
+    int result = 0;
 };
 
 QByteArray fileName(const QByteArray &path) {
@@ -98,8 +101,9 @@ public:
         return FileOperations::unlink(path);
     }
     int syncFolder(const QByteArray &path) override {
-        operations.push_back({Operation::SyncFolder, {}, {}, {}});
-        return FileOperations::syncFolder(path);
+        const int result = FileOperations::syncFolder(path);
+        operations.push_back({Operation::SyncFolder, path, {}, {}, result});
+        return result;
     }
 
 private:
@@ -114,7 +118,8 @@ constexpr Unsynced unsyncedOutcomes[] = {Unsynced::Lost, Unsynced::Kept, Unsynce
 // The folder as the disk holds it and as the process sees it.
 class FolderModel {
 public:
-    explicit FolderModel(const QDir &folder) {
+    explicit FolderModel(const QDir &folder)
+        : m_path(QDir::cleanPath(folder.absolutePath())) {
         const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QString &entry : entries) {
             QFile file(folder.filePath(entry));
@@ -148,6 +153,8 @@ public:
             m_pending.push_back({operation.kind, operation.name, {}, -1});
             break;
         case Operation::SyncFolder:
+            // A sync of another folder, or one that failed, leaves this folder's changes at risk.
+            if (operation.result != 0 || !isThisFolder(operation.name)) break;
             m_durable = m_current;
             m_pending.clear();
             break;
@@ -155,6 +162,10 @@ public:
     }
 
     [[nodiscard]] qsizetype pendingFolderChanges() const { return qsizetype(m_pending.size()); }
+
+    [[nodiscard]] bool isThisFolder(const QByteArray &path) const {
+        return QDir::cleanPath(QFile::decodeName(path)) == m_path;
+    }
 
     // The folder after a crash that kept the first `keptChanges` unflushed folder changes, with
     // unsynced data treated as `unsynced` says: file names to contents.
@@ -214,6 +225,7 @@ private:
         return kept;
     }
 
+    QString m_path;
     std::vector<File> m_files;
     std::map<QByteArray, int> m_durable;
     std::map<QByteArray, int> m_current;
@@ -272,10 +284,13 @@ private slots:
         RecordingOperations recorder;
         QCOMPARE(describe(saveInto(folder, newNotes, &recorder)), u"none"_s);
         const std::vector<Operation> &operations = recorder.operations;
-        // The temporary file left earlier goes first; the folder is flushed last.
+        // The temporary file left earlier goes first; the store's own folder is flushed last, and
+        // the flush succeeded.
         QVERIFY(!operations.empty());
         QCOMPARE(operations.front().kind, Operation::Unlink);
         QCOMPARE(operations.back().kind, Operation::SyncFolder);
+        QCOMPARE(QDir::cleanPath(QFile::decodeName(operations.back().name)), QDir::cleanPath(folder));
+        QCOMPARE(operations.back().result, 0);
 
         int states = 0;
         int loadedOld = 0;
@@ -328,11 +343,21 @@ private slots:
               operations.size(), loadedOld, loadedNew);
         QVERIFY(loadedOld > 0);
         QVERIFY(loadedNew > 0);
-        // After the whole save, with the folder flushed, only the new document can be there.
+        // After the whole save, with the folder flushed, only the new document can be there,
+        // whatever became of data the save did not sync.
         FolderModel done = before;
         for (const Operation &operation : operations)
             done.apply(operation);
         QCOMPARE(done.pendingFolderChanges(), 0);
+        for (const Unsynced unsynced : unsyncedOutcomes) {
+            QTemporaryDir crashed;
+            QVERIFY(crashed.isValid());
+            for (const auto &[name, contents] : done.afterCrash(0, unsynced))
+                QVERIFY(writeFile(crashed.filePath(QFile::decodeName(name)), contents));
+            const auto load = loadFolder(crashed.path());
+            QVERIFY2(load->done && !load->error, qPrintable(describe(load->error)));
+            QCOMPARE(firstDifference(newNotes, *load->value), QString());
+        }
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include "note_fixtures.h"
 #include "notes/notes.h"
+#include "storage/current_user_system_preferences.h"
 #include "storage/json_file_preferences.h"
 #include "storage/preferences.h"
 #include "storage/preferences_note_store.h"
@@ -150,7 +151,7 @@ int oversizedSaveChild() {
         std::fprintf(stderr, "save did not finish\n");
         return 1;
     }
-    const QString expected = storageError(storage::settingsWriteFailedMessage);
+    const QString expected = storageError(storage::systemPreferencesWriteFailedMessage);
     if (describe(save->error) != expected) {
         std::fprintf(stderr, "save ended with: %s\n", qPrintable(describe(save->error)));
         return 1;

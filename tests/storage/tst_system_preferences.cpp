@@ -4,6 +4,7 @@
 // checked through the one function that chooses it.
 
 #include "notes/notes.h"
+#include "storage/current_user_system_preferences.h"
 #include "storage/json_file_preferences.h"
 #include "storage/settings_system_preferences.h"
 #include "storage/storage_error.h"

@@ -2,9 +2,9 @@
 
 #include "desktop_identity.h"
 
+#include "storage/current_user_system_preferences.h"
 #include "storage/preferences.h"
 #include "storage/preferences_note_store.h"
-#include "storage/system_preferences.h"
 #include "system_clipboard.h"
 #include "ui/about/app_licences.h"
 #include "ui/about/licence_list_model.h"

@@ -1,4 +1,4 @@
-#include "settings_file.h"
+#include "json_file_preferences_format.h"
 
 #include "notes/json_writer.h"
 #include "notes/utf16_scan.h"
@@ -269,7 +269,7 @@ bool allStrings(const QVariantMap &entries) {
 
 } // namespace
 
-std::optional<QVariantMap> parseSettingsFile(QByteArrayView bytes) {
+std::optional<QVariantMap> parsePreferencesJson(QByteArrayView bytes) {
     if (bytes.isEmpty()) return QVariantMap();
     // QJsonDocument skips a UTF-8 byte-order mark only when something follows it.
     if (bytes.size() > 3 && bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
@@ -287,7 +287,7 @@ std::optional<QVariantMap> parseSettingsFile(QByteArrayView bytes) {
     }
 }
 
-QByteArray formatSettingsFile(const QVariantMap &entries) {
+QByteArray formatPreferencesJson(const QVariantMap &entries) {
     // Values of other types are rare enough (never written by this program) to go the slow way.
     if (!allStrings(entries))
         return QJsonDocument(QJsonObject::fromVariantMap(entries)).toJson(QJsonDocument::Indented);

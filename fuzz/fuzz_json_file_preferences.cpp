@@ -7,7 +7,7 @@
 // reads back.
 
 #include "storage/json_file_preferences.h"
-#include "storage/settings_file.h"
+#include "storage/json_file_preferences_format.h"
 #include "storage/storage_error.h"
 
 #include <QByteArray>
@@ -40,7 +40,7 @@ QString scratchRoot() {
 }
 
 const QTemporaryDir &folder() {
-    static const QTemporaryDir dir(scratchRoot() + QStringLiteral("/fuzz_settings_file-XXXXXX"));
+    static const QTemporaryDir dir(scratchRoot() + QStringLiteral("/fuzz_json_file_preferences-XXXXXX"));
     check(dir.isValid());
     return dir;
 }
@@ -69,11 +69,11 @@ void checkAgainstQJsonDocument(const QByteArray &bytes, const std::optional<QVar
     check(read.has_value() == readable);
     if (!read) return;
     check(*read == document.object().toVariantMap());
-    const QByteArray again = storage::detail::formatSettingsFile(*read);
+    const QByteArray again = storage::detail::formatPreferencesJson(*read);
     check(again == QJsonDocument(QJsonObject::fromVariantMap(*read)).toJson(QJsonDocument::Indented));
     // Read back as QJsonDocument reads it back: the same entries, except that a string that begins
     // with U+FEFF loses it, as it always did (it is written as it is and read as a byte-order mark).
-    check(storage::detail::parseSettingsFile(again) ==
+    check(storage::detail::parsePreferencesJson(again) ==
           QJsonDocument::fromJson(again).object().toVariantMap());
 }
 
@@ -100,7 +100,7 @@ void checkStore(const QByteArray &bytes, bool readable) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const std::optional<QVariantMap> read = storage::detail::parseSettingsFile(bytes);
+    const std::optional<QVariantMap> read = storage::detail::parsePreferencesJson(bytes);
     checkAgainstQJsonDocument(bytes, read);
     checkStore(bytes, read.has_value());
     return 0;

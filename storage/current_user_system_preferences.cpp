@@ -1,4 +1,4 @@
-#include "system_preferences.h"
+#include "current_user_system_preferences.h"
 
 #include "json_file_preferences.h"
 #include "settings_system_preferences.h"
