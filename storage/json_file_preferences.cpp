@@ -187,10 +187,13 @@ void JsonFilePreferences::writeLocked(const QVariantMap &entries) {
     // would be false, and saving again could not flush the folder either. It is only reported.
     const QString folder = QFileInfo(m_filePath).path();
     if (m_operations.syncFolder(QFile::encodeName(folder)) != 0) {
+        // Taken at once: the first message of a process sets up the logging, whose own file
+        // lookups leave an errno of their own.
+        const int error = errno;
         qCWarning(lcStorage,
                   "the folder %s could not be flushed after a save (%s); a power cut may bring "
                   "back the notes saved before",
-                  qPrintable(folder), qPrintable(qt_error_string(errno)));
+                  qPrintable(folder), qPrintable(qt_error_string(error)));
     }
 
     struct stat status {};
@@ -212,9 +215,11 @@ void JsonFilePreferences::removeAbandonedTemporaries() {
         if (!suffix.match(entry.mid(file.fileName().size())).hasMatch()) continue;
         // One that stays is harmless: the next save tries again.
         const QString path = file.dir().filePath(entry);
-        if (m_operations.unlink(QFile::encodeName(path)) != 0)
+        if (m_operations.unlink(QFile::encodeName(path)) != 0) {
+            const int error = errno;
             qCWarning(lcStorage, "a file left by an interrupted save could not be removed: %s (%s)",
-                      qPrintable(path), qPrintable(qt_error_string(errno)));
+                      qPrintable(path), qPrintable(qt_error_string(error)));
+        }
     }
 }
 

@@ -642,6 +642,8 @@ private slots:
         const QStringList reported = stderrLines.linesContaining(u"could not be flushed"_s);
         QCOMPARE(reported.size(), 1);
         QVERIFY2(reported[0].startsWith(u"quillmere.storage: the folder "_s), qPrintable(reported[0]));
+        // The cause is the flush's own, not one left by what ran while the message was made.
+        QVERIFY2(reported[0].contains(qt_error_string(EIO)), qPrintable(reported[0]));
         restart();
         QCOMPARE(loadMismatch(fixtures::largeNotes()), QString());
     }
