@@ -1,5 +1,8 @@
 #include "accessible_items.h"
 
+#include "ui/text/document_view.h"
+#include "ui/text/document_view_accessible.h"
+
 #include <QAccessible>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -197,10 +200,14 @@ private:
     }
 };
 
+// The app's one factory: the interface by the object's type.
 QAccessibleInterface *accessibleFactory(const QString &, QObject *object) {
     if (!object) return nullptr;
     if (auto *window = qobject_cast<QQuickWindow *>(object)) return new AccessibleWindow(window);
     if (!object->isQuickItemType()) return nullptr;
+    // The long-text view answers from the lines it has laid out, never from the whole text; it has
+    // that interface whatever QML says of it.
+    if (auto *view = qobject_cast<DocumentView *>(object)) return new DocumentViewAccessible(view);
     auto *item = static_cast<QQuickItem *>(object);
     if (!QQuickItemPrivate::get(item)->isAccessible) return nullptr;
     return new AccessibleItem(item);

@@ -12,6 +12,8 @@ namespace ui {
 //   made or reused;
 // - a label's words are in its text interface, not only in its name;
 // - a heading tells its level (from Qt 6.8 on, where the interfaces have attributes).
+// - the long-text view (ui/text/document_view.h) has its own interface, which reads from the lines
+//   it has laid out (ui/text/document_view_accessible.h).
 // Idempotent; call it before the first window is shown.
 void installAccessibleItems();
 

@@ -21,7 +21,15 @@ public:
 
     Q_INVOKABLE static void changed(QQuickItem *item, const QString &before, const QString &after);
 
-    // What a change did: the text removed and the text inserted, both at `position`.
+    // The events of one change of an item's text: `removed` at `position` became `inserted`. Every
+    // text-changed event of the app goes out through here, the fields' and the long-text view's.
+    static void sendChange(QObject *item, qsizetype position, const QString &removed,
+                           const QString &inserted);
+    // The item's whole text `before` was replaced by `after` (a new text given whole).
+    static void sendReplaced(QObject *item, const QString &before, const QString &after);
+
+    // What a change did: the text removed and the text inserted, both at `position`, where the
+    // change is the one run of code units that textChange() (grapheme_text.h) finds.
     struct Change {
         qsizetype position = 0;
         QString removed;

@@ -3,6 +3,7 @@
 #include "date_label.h"
 #include "notes/text.h"
 #include "ui/core/note_titles.h"
+#include "ui/text/line_breaks.h"
 
 #include <QHash>
 #include <QSet>
@@ -132,7 +133,7 @@ QString NoteListModel::bodyPreview(const QString &body) {
     int lines = 1;
     while (end < body.size() && end < maximumCharacters) {
         const char16_t c = body.at(end).unicode();
-        if (c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029) {
+        if (isLineBreak(c)) {
             if (lines == maximumLines) break;
             ++lines;
             // A CR LF pair is one line break.

@@ -1,6 +1,9 @@
 #include "document_view.h"
 
-#include "document_view_accessible.h"
+#include "clicked_unit.h"
+#include "document_keys.h"
+#include "surrounding_text.h"
+#include "ui/accessibility/accessible_text.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -22,8 +25,6 @@ namespace ui {
 
 namespace {
 
-// Undo keeps this many edits.
-constexpr size_t historyLength = 100;
 // Text around the cursor that an input method may read, each way.
 constexpr qsizetype surroundingReach = 256;
 // Laid out above and below the view, so that a small scroll finds its lines ready.
@@ -31,31 +32,12 @@ constexpr qreal layoutMargin = 200;
 // How often a drag held past an edge scrolls on.
 constexpr int dragScrollInterval = 50;
 
-bool isLineBreak(QChar c) {
-    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-}
-
-// Typed text worth inserting: no control characters (Tab and Enter are handled as keys).
-bool isPrintable(const QString &text) {
-    if (text.isEmpty()) return false;
-    return std::none_of(text.begin(), text.end(),
-                        [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
-// A key that types its text: printable text with no modifier but Shift (or a keyboard group).
-bool isTyping(const QKeyEvent *event) {
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    return (modifiers == Qt::NoModifier || modifiers == Qt::GroupSwitchModifier) &&
-           isPrintable(event->text());
-}
-
 } // namespace
 
 DocumentView::DocumentView(QQuickItem *parent)
     : QQuickPaintedItem(parent) {
     setFlag(ItemAcceptsInputMethod, true);
     setAcceptedMouseButtons(Qt::LeftButton | Qt::MiddleButton);
-    installDocumentViewAccessibility();
     setCursor(Qt::IBeamCursor);
     setOpaquePainting(false);
     setAntialiasing(true);
@@ -76,24 +58,17 @@ void DocumentView::setText(const QString &text) {
     m_preeditFormats.clear();
     m_cursor = m_anchor = 0;
     m_goalX = -1;
-    m_clickedWord = m_clickedParagraph = {-1, -1};
+    m_clicked.clear();
     m_history.clear();
-    m_done = 0;
-    m_mergeOpen = false;
     m_contentY = 0;
     relayout();
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent event(this, 0, old, text);
-        QAccessible::updateAccessibility(&event);
-    }
+    AccessibleText::sendReplaced(this, old, text);
     // A text given whole starts the history: what listeners change in it now (a limit cutting
     // it) is no step to undo back past.
     m_settingText = true;
     emit textChanged();
     m_settingText = false;
     m_history.clear();
-    m_done = 0;
-    m_mergeOpen = false;
     emit historyChanged();
     notifyCursorAndSelection(true);
     emit contentYChanged();
@@ -183,6 +158,8 @@ void DocumentView::setContentHeight(qreal height) {
 }
 
 QRectF DocumentView::cursorRectangle() const {
+    // Qt asks for the rectangle through a const getter; finding it may lay out the chunk that holds
+    // the cursor, which fills the chunks' layout cache and changes nothing a reader of the view sees.
     auto &chunks = const_cast<TextChunks &>(m_chunks);
     return chunks.cursorRect(m_cursor, m_preeditCursor).translated(0, -m_contentY);
 }
@@ -306,10 +283,9 @@ QRectF DocumentView::characterRectangle(int position) {
 // The one way the text changes from inside: records the edit for undo (or, while listeners hear
 // of an edit, adds it to that edit) and tells the listeners once the view is consistent again.
 void DocumentView::replace(qsizetype start, qsizetype end, const QString &inserted, Caret caret,
-                           Merge joins) {
+                           EditMerge joins) {
     if (start == end && inserted.isEmpty()) return;
-    Step step{start, m_text.mid(start, end - start), inserted};
-    const bool attaches = m_openEdit >= 0 && m_openEdit < qsizetype(m_history.size());
+    const EditStep step{start, m_text.mid(start, end - start), inserted};
     if (m_settingText) {
         applyStep(step, true);
         m_cursor = std::min(m_cursor, m_text.size());
@@ -317,43 +293,7 @@ void DocumentView::replace(qsizetype start, qsizetype end, const QString &insert
         textWasEdited({step});
         return;
     }
-    if (attaches) {
-        m_history[size_t(m_openEdit)].steps.push_back(step);
-        m_history[size_t(m_openEdit)].continues = Merge::None;
-    } else {
-        m_history.resize(m_done);
-        Step *previous = m_history.empty() || !m_mergeOpen ? nullptr : &m_history.back().steps.back();
-        const Merge continues = m_history.empty() ? Merge::None : m_history.back().continues;
-        bool merged = false;
-        if (previous && joins == Merge::Insertion && continues == Merge::Insertion &&
-            previous->start + previous->inserted.size() == start) {
-            previous->inserted += inserted;
-            merged = true;
-        } else if (previous && joins == Merge::Removal && continues == Merge::Removal &&
-                   previous->inserted.isEmpty()) {
-            if (start == previous->start) {
-                // Delete, again at the same place.
-                previous->removed += step.removed;
-                merged = true;
-            } else if (end == previous->start) {
-                // Backspace, again just before.
-                previous->start = start;
-                previous->removed.prepend(step.removed);
-                merged = true;
-            }
-        }
-        if (!merged) {
-            // A step of its own (a paste, a commit, typing over a selection) may still be continued
-            // by typing that goes on where it ended, as in a text document.
-            const Merge continued = joins != Merge::None ? joins
-                                    : inserted.isEmpty() ? Merge::None
-                                                         : Merge::Insertion;
-            m_history.push_back(Edit{{step}, continued, 0});
-            if (m_history.size() > historyLength) m_history.erase(m_history.begin());
-        }
-        m_done = m_history.size();
-        m_mergeOpen = true;
-    }
+    const std::size_t edit = m_history.record(step, joins);
     applyStep(step, true);
     if (caret == Caret::AfterInsertion) {
         m_cursor = m_anchor = start + inserted.size();
@@ -367,42 +307,29 @@ void DocumentView::replace(qsizetype start, qsizetype end, const QString &insert
         m_anchor = shifted(m_anchor);
     }
     m_goalX = -1;
-    const qsizetype edit = attaches ? m_openEdit : qsizetype(m_done) - 1;
-    m_history[size_t(edit)].cursorAfter = m_cursor;
+    m_history.setCursorAfter(edit, m_cursor);
     // Whatever listeners change while they hear of this edit is part of it.
-    const qsizetype outer = m_openEdit;
-    m_openEdit = edit;
+    const EditHistory::OpenEdit open(m_history, qsizetype(edit));
     textWasEdited({step});
-    m_openEdit = outer;
 }
 
-void DocumentView::applyStep(const Step &step, bool forward) {
+void DocumentView::applyStep(const EditStep &step, bool forward) {
     const QString &out = forward ? step.removed : step.inserted;
     const QString &in = forward ? step.inserted : step.removed;
     m_text.replace(step.start, out.size(), in);
     m_chunks.edit(m_text, step.start, out.size(), in.size());
 }
 
-void DocumentView::textWasEdited(const std::vector<Step> &steps) {
+void DocumentView::textWasEdited(const std::vector<EditStep> &steps) {
     if (!m_preedit.isEmpty()) m_chunks.setPreedit(m_cursor, m_preedit, m_preeditFormats);
-    m_clickedWord = m_clickedParagraph = {-1, -1};
+    m_clicked.clear();
     setContentHeight(m_chunks.contentHeight());
     scrollToCursor();
     polish();
     update();
     // Screen readers hear of every change, so that they can echo what was typed.
-    if (QAccessible::isActive()) {
-        for (const Step &step : steps) {
-            if (!step.removed.isEmpty()) {
-                QAccessibleTextRemoveEvent event(this, int(step.start), step.removed);
-                QAccessible::updateAccessibility(&event);
-            }
-            if (!step.inserted.isEmpty()) {
-                QAccessibleTextInsertEvent event(this, int(step.start), step.inserted);
-                QAccessible::updateAccessibility(&event);
-            }
-        }
-    }
+    for (const EditStep &step : steps)
+        AccessibleText::sendChange(this, step.start, step.removed, step.inserted);
     emit textChanged();
     emit historyChanged();
     notifyCursorAndSelection(false);
@@ -434,35 +361,31 @@ void DocumentView::notifyCursorAndSelection(bool forceSelection) {
 
 void DocumentView::undo() {
     if (m_readOnly || !canUndo()) return;
-    const std::vector<Step> steps = m_history[--m_done].steps;
-    for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+    const std::vector<EditStep> steps = m_history.undo().steps;
+    std::vector<EditStep> reversed;
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
         applyStep(*step, false);
+        reversed.push_back(step->reversed());
+    }
     // As a text document does: the cursor ends where the restored text ends, with no selection.
-    const Step &first = steps.front();
+    const EditStep &first = steps.front();
     m_cursor = m_anchor = m_chunks.snap(std::min(first.start + first.removed.size(), m_text.size()), false);
     m_goalX = -1;
-    m_mergeOpen = false;
     // A change that listeners make now is an edit of its own, not part of the step before.
-    const qsizetype outer = std::exchange(m_openEdit, -1);
-    std::vector<Step> reversed;
-    for (auto step = steps.rbegin(); step != steps.rend(); ++step)
-        reversed.push_back(Step{step->start, step->inserted, step->removed});
+    const EditHistory::OpenEdit none(m_history, -1);
     textWasEdited(reversed);
-    m_openEdit = outer;
 }
 
 void DocumentView::redo() {
     if (m_readOnly || !canRedo()) return;
-    const Edit edit = m_history[m_done++];
-    for (const Step &step : edit.steps)
+    const Edit edit = m_history.redo();
+    for (const EditStep &step : edit.steps)
         applyStep(step, true);
     // Where the edit left the cursor, cuts made in answer to it included.
     m_cursor = m_anchor = m_chunks.snap(std::min(edit.cursorAfter, m_text.size()), false);
     m_goalX = -1;
-    m_mergeOpen = false;
-    const qsizetype outer = std::exchange(m_openEdit, -1);
+    const EditHistory::OpenEdit none(m_history, -1);
     textWasEdited(edit.steps);
-    m_openEdit = outer;
 }
 
 void DocumentView::removeSelection() {
@@ -473,9 +396,9 @@ void DocumentView::removeSelection() {
 void DocumentView::insertTyped(const QString &text, bool breaksLine) {
     // Typing over a selection is a step of its own, and so is a line break, which typing after it
     // does not continue either.
-    const Merge joins = m_cursor == m_anchor && !breaksLine ? Merge::Insertion : Merge::None;
+    const EditMerge joins = m_cursor == m_anchor && !breaksLine ? EditMerge::Insertion : EditMerge::None;
     replace(selectionStart(), selectionEnd(), text, Caret::AfterInsertion, joins);
-    if (breaksLine && m_done > 0 && m_openEdit < 0) m_history[m_done - 1].continues = Merge::None;
+    if (breaksLine) m_history.endContinuation();
 }
 
 // The one way the cursor and the selection change without an edit. Listeners hear of the
@@ -593,23 +516,7 @@ void DocumentView::paint(QPainter *painter) {
 
 QVariant DocumentView::inputMethodQuery(Qt::InputMethodQuery query) const {
     // An input method sees the text near the cursor, within its paragraph: never the whole text.
-    const auto surrounding = [this]() {
-        qsizetype from = std::max<qsizetype>(0, m_cursor - surroundingReach);
-        qsizetype to = std::min(m_text.size(), m_cursor + surroundingReach);
-        for (qsizetype i = m_cursor; i > from; --i) {
-            if (isLineBreak(m_text.at(i - 1))) {
-                from = i;
-                break;
-            }
-        }
-        for (qsizetype i = m_cursor; i < to; ++i) {
-            if (isLineBreak(m_text.at(i))) {
-                to = i;
-                break;
-            }
-        }
-        return std::pair{from, to};
-    };
+    const auto surrounding = [this]() { return surroundingRange(m_text, m_cursor, surroundingReach); };
     switch (query) {
     case Qt::ImEnabled:
         return !m_readOnly && isEnabled();
@@ -623,6 +530,7 @@ QVariant DocumentView::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImInputItemClipRectangle:
         return query == Qt::ImCursorRectangle ? cursorRectangle() : boundingRect();
     case Qt::ImAnchorRectangle:
+        // As for cursorRectangle(): the const query may only fill the layout cache.
         return const_cast<TextChunks &>(m_chunks).cursorRect(m_anchor).translated(0, -m_contentY);
     case Qt::ImAbsolutePosition:
         return int(m_cursor);
@@ -662,7 +570,7 @@ void DocumentView::inputMethodEvent(QInputMethodEvent *event) {
     const bool gettingInput = !commit.isEmpty() || preedit != m_preedit || event->replacementLength() > 0;
     // The commit and whatever listeners change until the composition's end is told (the limit
     // cutting a composition that ran past it) are one undo step.
-    const qsizetype outer = m_openEdit;
+    const qsizetype outer = m_history.openEdit();
     bool committed = false;
     if (gettingInput && m_cursor != m_anchor) {
         m_preedit.clear();
@@ -673,7 +581,7 @@ void DocumentView::inputMethodEvent(QInputMethodEvent *event) {
         replace(selectionStart(), selectionEnd(), replacesSelection ? commit : QString(),
                 replacesSelection ? Caret::AfterInsertion : Caret::Shifted);
         committed = replacesSelection;
-        m_openEdit = qsizetype(m_done) - 1;
+        m_history.setOpenEdit(m_history.lastDone());
     }
     if (!committed && (!commit.isEmpty() || event->replacementLength() > 0)) {
         const qsizetype start = std::clamp<qsizetype>(m_cursor + event->replacementStart(), 0, m_text.size());
@@ -682,16 +590,14 @@ void DocumentView::inputMethodEvent(QInputMethodEvent *event) {
         m_preedit.clear();
         m_chunks.setPreedit(-1, QString());
         replace(start, end, commit, Caret::AfterInsertion);
-        if (m_openEdit < 0) m_openEdit = qsizetype(m_done) - 1;
+        if (m_history.openEdit() < 0) m_history.setOpenEdit(m_history.lastDone());
     }
     bool selectionSet = false;
     int preeditCursor = int(preedit.size());
-    bool preeditCursorVisible = true;
     QList<QTextLayout::FormatRange> formats;
     for (const QInputMethodEvent::Attribute &attribute : event->attributes()) {
         if (attribute.type == QInputMethodEvent::Cursor) {
             preeditCursor = attribute.start;
-            preeditCursorVisible = attribute.length != 0;
         } else if (attribute.type == QInputMethodEvent::TextFormat) {
             const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
             if (format.isValid()) formats.append({attribute.start, attribute.length, format});
@@ -706,84 +612,30 @@ void DocumentView::inputMethodEvent(QInputMethodEvent *event) {
             selectionSet = true;
         }
     }
-    Q_UNUSED(preeditCursorVisible);
     const bool preeditChanged = preedit != m_preedit;
     m_preedit = preedit;
     m_preeditFormats = formats;
     m_preeditCursor = std::clamp(preeditCursor, 0, int(preedit.size()));
     m_chunks.setPreedit(m_cursor, m_preedit, m_preeditFormats);
-    if (!m_preedit.isEmpty()) m_mergeOpen = false;
+    if (!m_preedit.isEmpty()) m_history.closeMerge();
     setContentHeight(m_chunks.contentHeight());
     scrollToCursor();
     polish();
     update();
     if (preeditChanged) emit preeditTextChanged();
     if (wasComposing != inputMethodComposing()) emit inputMethodComposingChanged();
-    m_openEdit = outer;
+    m_history.setOpenEdit(outer);
     notifyCursorAndSelection(selectionSet);
     emit cursorRectangleChanged();
     updateInputMethod(Qt::ImCursorRectangle | Qt::ImCursorPosition | Qt::ImSurroundingText);
     event->accept();
 }
 
-bool DocumentView::isEditingKey(QKeyEvent *event) const {
-    static const QKeySequence::StandardKey keys[] = {
-        QKeySequence::Copy,
-        QKeySequence::SelectAll,
-        QKeySequence::MoveToNextChar,
-        QKeySequence::MoveToPreviousChar,
-        QKeySequence::MoveToNextWord,
-        QKeySequence::MoveToPreviousWord,
-        QKeySequence::MoveToNextLine,
-        QKeySequence::MoveToPreviousLine,
-        QKeySequence::MoveToStartOfLine,
-        QKeySequence::MoveToEndOfLine,
-        QKeySequence::MoveToStartOfDocument,
-        QKeySequence::MoveToEndOfDocument,
-        QKeySequence::MoveToNextPage,
-        QKeySequence::MoveToPreviousPage,
-        QKeySequence::SelectNextChar,
-        QKeySequence::SelectPreviousChar,
-        QKeySequence::SelectNextWord,
-        QKeySequence::SelectPreviousWord,
-        QKeySequence::SelectNextLine,
-        QKeySequence::SelectPreviousLine,
-        QKeySequence::SelectStartOfLine,
-        QKeySequence::SelectEndOfLine,
-        QKeySequence::SelectStartOfDocument,
-        QKeySequence::SelectEndOfDocument,
-        QKeySequence::SelectNextPage,
-        QKeySequence::SelectPreviousPage,
-    };
-    static const QKeySequence::StandardKey editing[] = {
-        QKeySequence::Cut,
-        QKeySequence::Paste,
-        QKeySequence::Undo,
-        QKeySequence::Redo,
-        QKeySequence::Delete,
-        QKeySequence::DeleteEndOfWord,
-        QKeySequence::DeleteStartOfWord,
-        QKeySequence::DeleteEndOfLine,
-        QKeySequence::Backspace,
-        QKeySequence::InsertParagraphSeparator,
-        QKeySequence::InsertLineSeparator,
-    };
-    for (const auto key : keys) {
-        if (event->matches(key)) return true;
-    }
-    if (m_readOnly) return false;
-    for (const auto key : editing) {
-        if (event->matches(key)) return true;
-    }
-    if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) return true;
-    return isTyping(event);
-}
-
 bool DocumentView::event(QEvent *event) {
     if (event->type() == QEvent::ShortcutOverride) {
         // Keys the text acts on are its own, ahead of the window's shortcuts.
         auto *key = static_cast<QKeyEvent *>(event);
-        if (isEditingKey(key)) {
+        if (documentKeyFor(key, m_readOnly) || (!m_readOnly && typesText(key))) {
             event->accept();
             return true;
         }
@@ -791,9 +643,9 @@ bool DocumentView::event(QEvent *event) {
     return QQuickPaintedItem::event(event);
 }
 
-// The keys that move the cursor, as a text document moves it; false for a key that is no move or
-// a move that has nowhere to go (Up on the first line), which then goes on to the view's owner.
-bool DocumentView::handleMoveKey(QKeyEvent *event) {
+// Where a move key takes the cursor, as a text document moves it; -1 when the move has nowhere to
+// go (Up on the first line).
+qsizetype DocumentView::moveTarget(KeyAction action, bool select) {
     const auto vertical = [this](int lines) {
         if (m_goalX < 0) m_goalX = m_chunks.cursorRect(m_cursor).x();
         return m_chunks.positionOnLine(m_cursor, lines, m_goalX);
@@ -807,88 +659,44 @@ bool DocumentView::handleMoveKey(QKeyEvent *event) {
         if (y >= m_chunks.contentHeight()) return m_text.size();
         return m_chunks.positionAt(QPointF(m_goalX, y));
     };
-    using K = QKeySequence;
-    struct Move {
-        K::StandardKey move;
-        K::StandardKey select;
-    };
-    static const Move moves[] = {
-        {K::MoveToNextChar, K::SelectNextChar},
-        {K::MoveToPreviousChar, K::SelectPreviousChar},
-        {K::MoveToNextWord, K::SelectNextWord},
-        {K::MoveToPreviousWord, K::SelectPreviousWord},
-        {K::MoveToNextLine, K::SelectNextLine},
-        {K::MoveToPreviousLine, K::SelectPreviousLine},
-        {K::MoveToNextPage, K::SelectNextPage},
-        {K::MoveToPreviousPage, K::SelectPreviousPage},
-        {K::MoveToStartOfLine, K::SelectStartOfLine},
-        {K::MoveToEndOfLine, K::SelectEndOfLine},
-        {K::MoveToStartOfDocument, K::SelectStartOfDocument},
-        {K::MoveToEndOfDocument, K::SelectEndOfDocument},
-    };
-    const Move *found = nullptr;
-    bool select = false;
-    for (const Move &move : moves) {
-        if (event->matches(move.move) || event->matches(move.select)) {
-            found = &move;
-            select = event->matches(move.select);
-            break;
-        }
+    switch (action) {
+    case KeyAction::MoveToNextChar:
+        return !select && m_cursor != m_anchor ? selectionEnd() : m_chunks.nextPosition(m_cursor, false);
+    case KeyAction::MoveToPreviousChar:
+        return !select && m_cursor != m_anchor ? selectionStart()
+                                               : m_chunks.previousPosition(m_cursor, false);
+    case KeyAction::MoveToNextWord:
+        return m_chunks.nextPosition(m_cursor, true);
+    case KeyAction::MoveToPreviousWord:
+        return m_chunks.previousPosition(m_cursor, true);
+    case KeyAction::MoveToNextLine: {
+        const qsizetype target = vertical(1);
+        // Shift+Down on the last line selects to the end, as in a text document.
+        return target < 0 && select ? m_text.size() : target;
     }
-    if (!found) return false;
+    case KeyAction::MoveToPreviousLine:
+        return vertical(-1);
+    case KeyAction::MoveToNextPage:
+        return page(1);
+    case KeyAction::MoveToPreviousPage:
+        return page(-1);
+    case KeyAction::MoveToStartOfLine:
+        return m_chunks.lineStart(m_cursor);
+    case KeyAction::MoveToEndOfLine:
+        return m_chunks.lineEnd(m_cursor);
+    case KeyAction::MoveToStartOfDocument:
+        return 0;
+    default:
+        return m_text.size();
+    }
+}
+
+// A move key; false for a move that has nowhere to go, which then goes on to the view's owner.
+bool DocumentView::moveByKey(const DocumentKey &key, const QKeyEvent *event) {
+    const bool select = key.selects;
+    const bool keepGoal = movesAlongLines(key.action);
     const qreal goal = m_goalX;
-    bool keepGoal = false;
-    const auto targetOf = [&]() -> qsizetype {
-        qsizetype target = -1;
-        switch (found->move) {
-        case K::MoveToNextChar:
-            target =
-                !select && m_cursor != m_anchor ? selectionEnd() : m_chunks.nextPosition(m_cursor, false);
-            break;
-        case K::MoveToPreviousChar:
-            target = !select && m_cursor != m_anchor ? selectionStart()
-                                                     : m_chunks.previousPosition(m_cursor, false);
-            break;
-        case K::MoveToNextWord:
-            target = m_chunks.nextPosition(m_cursor, true);
-            break;
-        case K::MoveToPreviousWord:
-            target = m_chunks.previousPosition(m_cursor, true);
-            break;
-        case K::MoveToNextLine:
-            target = vertical(1);
-            // Shift+Down on the last line selects to the end, as in a text document.
-            if (target < 0 && select) target = m_text.size();
-            keepGoal = true;
-            break;
-        case K::MoveToPreviousLine:
-            target = vertical(-1);
-            keepGoal = true;
-            break;
-        case K::MoveToNextPage:
-            target = page(1);
-            keepGoal = true;
-            break;
-        case K::MoveToPreviousPage:
-            target = page(-1);
-            keepGoal = true;
-            break;
-        case K::MoveToStartOfLine:
-            target = m_chunks.lineStart(m_cursor);
-            break;
-        case K::MoveToEndOfLine:
-            target = m_chunks.lineEnd(m_cursor);
-            break;
-        case K::MoveToStartOfDocument:
-            target = 0;
-            break;
-        default:
-            target = m_text.size();
-            break;
-        }
-        return target;
-    };
-    qsizetype target = targetOf();
+    qsizetype target = moveTarget(key.action, select);
     if (target < 0) {
         if (keepGoal) m_goalX = goal;
         return false;
@@ -905,7 +713,7 @@ bool DocumentView::handleMoveKey(QKeyEvent *event) {
     if (!m_preedit.isEmpty()) {
         commitPreedit();
         m_goalX = goal;
-        target = targetOf();
+        target = moveTarget(key.action, select);
         if (target < 0) return true;
     }
     moveCursor(target, select, select);
@@ -914,18 +722,19 @@ bool DocumentView::handleMoveKey(QKeyEvent *event) {
     return true;
 }
 
-bool DocumentView::handleStandardKey(QKeyEvent *event) {
-    if (event->matches(QKeySequence::SelectAll)) {
+// The keys of the table (document_keys.h); false for a key that is none of them, or a move that
+// has nowhere to go.
+bool DocumentView::handleKey(QKeyEvent *event) {
+    const DocumentKey *key = documentKeyFor(event, m_readOnly);
+    if (!key) return false;
+    switch (key->action) {
+    case KeyAction::SelectAll:
         selectAll();
-        return true;
-    }
-    if (event->matches(QKeySequence::Copy)) {
+        break;
+    case KeyAction::Copy:
         copy();
-        return true;
-    }
-    if (handleMoveKey(event)) return true;
-    if (m_readOnly) return false;
-    if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier)) {
+        break;
+    case KeyAction::Backspace:
         // Backspace takes back one code point of a user-perceived character (a combining mark, a
         // syllable's last letter), as text fields do; a line break goes whole.
         if (m_cursor != m_anchor) {
@@ -934,40 +743,48 @@ bool DocumentView::handleStandardKey(QKeyEvent *event) {
             qsizetype from = m_cursor - 1;
             if (m_text.at(from).isLowSurrogate() && from > 0 && m_text.at(from - 1).isHighSurrogate()) --from;
             from = m_chunks.snap(from, false);
-            replace(from, m_cursor, QString(), Caret::Shifted, Merge::Removal);
+            replace(from, m_cursor, QString(), Caret::Shifted, EditMerge::Removal);
         }
-    } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
-               event->matches(QKeySequence::InsertLineSeparator)) {
-        // Shift+Enter breaks the line too; the text keeps one kind of line break.
+        break;
+    case KeyAction::BreakLine:
         insertTyped(QStringLiteral("\n"), true);
-    } else if (event->matches(QKeySequence::Undo)) {
+        break;
+    case KeyAction::Undo:
         undo();
-    } else if (event->matches(QKeySequence::Redo)) {
+        break;
+    case KeyAction::Redo:
         redo();
-    } else if (event->matches(QKeySequence::Cut)) {
+        break;
+    case KeyAction::Cut:
         cut();
-    } else if (event->matches(QKeySequence::Paste)) {
+        break;
+    case KeyAction::Paste:
         paste();
-    } else if (event->matches(QKeySequence::Delete)) {
+        break;
+    case KeyAction::Delete:
         if (m_cursor != m_anchor)
             removeSelection();
         else if (m_cursor < m_text.size())
             replace(m_cursor, m_chunks.nextPosition(m_cursor, false), QString(), Caret::Shifted,
-                    Merge::Removal);
-    } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
+                    EditMerge::Removal);
+        break;
+    case KeyAction::DeleteEndOfWord:
         if (m_cursor == m_anchor) m_anchor = m_chunks.nextPosition(m_cursor, true);
         removeSelection();
-    } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
+        break;
+    case KeyAction::DeleteStartOfWord:
         if (m_cursor == m_anchor) m_anchor = m_chunks.previousPosition(m_cursor, true);
         removeSelection();
-    } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
+        break;
+    case KeyAction::DeleteEndOfLine:
         if (m_cursor == m_anchor) {
             const qsizetype end = m_chunks.lineEnd(m_cursor);
             m_anchor = end == m_cursor ? m_chunks.nextPosition(m_cursor, false) : end;
         }
         removeSelection();
-    } else {
-        return false;
+        break;
+    default:
+        return moveByKey(*key, event);
     }
     return true;
 }
@@ -977,12 +794,12 @@ void DocumentView::keyPressEvent(QKeyEvent *event) {
         event->ignore();
         return;
     }
-    if (handleStandardKey(event)) {
+    if (handleKey(event)) {
         if (m_readOnly || m_cursor != m_anchor) setPrimarySelection();
         event->accept();
         return;
     }
-    if (!m_readOnly && isTyping(event)) {
+    if (!m_readOnly && typesText(event)) {
         // A key typed during a composition ends it first.
         commitPreedit();
         insertTyped(event->text());
@@ -1025,14 +842,14 @@ void DocumentView::mousePressEvent(QMouseEvent *event) {
     m_doubleClicked = false;
     m_mouseSelecting = true;
     if (tripleClick) {
-        m_clickedParagraph = m_chunks.paragraphAt(contentPosition(point));
-        m_clickedWord = {-1, -1};
-        setSelection(m_clickedParagraph.first, m_clickedParagraph.second);
+        const auto paragraph = m_chunks.paragraphAt(contentPosition(point));
+        m_clicked.setParagraph(paragraph);
+        setSelection(paragraph.first, paragraph.second);
         setPrimarySelection();
     } else if (event->modifiers() == Qt::ShiftModifier) {
         extendMouseSelection(contentPosition(point), point.x());
     } else {
-        m_clickedWord = m_clickedParagraph = {-1, -1};
+        m_clicked.clear();
         moveCursor(contentPosition(point), false);
     }
     event->accept();
@@ -1042,35 +859,12 @@ void DocumentView::mousePressEvent(QMouseEvent *event) {
 // triple-click, by whole words after a double-click (keeping the clicked word), else to the
 // position itself.
 void DocumentView::extendMouseSelection(qsizetype position, qreal x) {
-    if (m_clickedParagraph.first >= 0) {
-        const auto [start, end] = m_clickedParagraph;
-        if (position >= start && position <= end)
-            setSelection(start, end, true);
-        else if (position < start)
-            setSelection(end, m_chunks.paragraphAt(position).first, true);
-        else
-            setSelection(start, m_chunks.paragraphAt(position).second, true);
-    } else if (m_clickedWord.first >= 0) {
-        const auto [start, end] = m_clickedWord;
-        if (position >= start && position <= end) {
-            setSelection(start, end, true);
-            return;
-        }
-        // Past the clicked word the selection grows by the word under the pointer, and only while
-        // the pointer is over that word's text; between words (or past a paragraph's end) it
-        // stays as it was, as in the toolkit's text items.
-        const auto [wordStart, wordEnd] = m_chunks.wordAt(position);
-        if (wordStart == wordEnd) return;
-        const QRectF first = m_chunks.cursorRect(wordStart);
-        const QRectF last = m_chunks.cursorRect(wordEnd);
-        if (!qFuzzyCompare(first.y() + 1, last.y() + 1) || x < first.x() || x > last.x()) return;
-        if (position < end)
-            setSelection(end, wordStart, true);
-        else
-            setSelection(start, wordEnd, true);
-    } else {
+    if (!m_clicked.isSet()) {
         moveCursor(position, true, true);
+        return;
     }
+    if (const auto extended = m_clicked.extendedTo(m_chunks, position, x))
+        setSelection(extended->first, extended->second, true);
 }
 
 void DocumentView::dragTo(QPointF point) {
@@ -1112,7 +906,7 @@ void DocumentView::mouseMoveEvent(QMouseEvent *event) {
             return;
         m_pressedOnPreedit = false;
         commitPreedit();
-        m_clickedWord = m_clickedParagraph = {-1, -1};
+        m_clicked.clear();
         moveCursor(contentPosition(m_pressPoint), false);
         m_mouseSelecting = true;
     }
@@ -1156,14 +950,13 @@ void DocumentView::mouseDoubleClickEvent(QMouseEvent *event) {
     commitPreedit();
     const qsizetype position = contentPosition(event->position());
     const auto word = m_chunks.wordAt(position);
-    m_clickedParagraph = {-1, -1};
     if (word.first < word.second) {
-        m_clickedWord = word;
+        m_clicked.setWord(word);
         setSelection(word.first, word.second);
         setPrimarySelection();
     } else {
         // On an empty line there is no word for a drag to keep.
-        m_clickedWord = {-1, -1};
+        m_clicked.clear();
         moveCursor(position, false);
     }
     m_doubleClicked = true;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "clicked_unit.h"
+#include "document_keys.h"
+#include "edit_history.h"
 #include "text_chunks.h"
 
 #include <QBasicTimer>
@@ -25,8 +28,9 @@ namespace ui {
 //
 // Editing follows the toolkit's TextEdit step for step (keys, input-method composition, clicks,
 // the undo steps); the differences are deliberate and listed with the test that compares the two.
-// Screen readers get the view's own accessible interface (document_view_accessible.h), which
-// answers from the lines already laid out rather than from the whole text.
+// Screen readers get the view's own accessible interface (document_view_accessible.h, picked by the
+// app's accessibility factory in ui/accessibility), which answers from the lines already laid out
+// rather than from the whole text.
 class DocumentView : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -82,8 +86,8 @@ public:
     [[nodiscard]] QString preeditText() const { return m_preedit; }
     [[nodiscard]] bool inputMethodComposing() const { return !m_preedit.isEmpty(); }
     [[nodiscard]] bool canPaste() const;
-    [[nodiscard]] bool canUndo() const { return m_done > 0; }
-    [[nodiscard]] bool canRedo() const { return m_done < m_history.size(); }
+    [[nodiscard]] bool canUndo() const { return m_history.canUndo(); }
+    [[nodiscard]] bool canRedo() const { return m_history.canRedo(); }
 
     [[nodiscard]] qreal contentY() const { return m_contentY; }
     void setContentY(qreal y);
@@ -154,36 +158,19 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
-    // One replacement of the text: `removed` at `start` became `inserted`.
-    struct Step {
-        qsizetype start = 0;
-        QString removed;
-        QString inserted;
-    };
-    // Undo steps are merged as a text document merges its commands: plain typing that goes on
-    // where the step before ended, or a Delete or Backspace next to the removal before.
-    enum class Merge { None, Insertion, Removal };
-    // What one undo takes back: an edit and the cuts made in answer to it.
-    struct Edit {
-        std::vector<Step> steps;
-        // What the next edit may add to this step.
-        Merge continues = Merge::None;
-        qsizetype cursorAfter = 0;
-    };
-
     // Where the cursor and the selection go after a replacement: after the inserted text (what the
     // user typed or pasted), or where they were, moved along with the text around them.
     enum class Caret { AfterInsertion, Shifted };
     void replace(qsizetype start, qsizetype end, const QString &inserted, Caret caret,
-                 Merge joins = Merge::None);
-    void applyStep(const Step &step, bool forward);
-    void textWasEdited(const std::vector<Step> &steps);
+                 EditMerge joins = EditMerge::None);
+    void applyStep(const EditStep &step, bool forward);
+    void textWasEdited(const std::vector<EditStep> &steps);
     void setSelection(qsizetype anchor, qsizetype cursor, bool forceSignal = false);
     void notifyCursorAndSelection(bool forceSelection);
     void moveCursor(qsizetype position, bool keepAnchor, bool forceSignal = false);
-    bool handleStandardKey(QKeyEvent *event);
-    bool handleMoveKey(QKeyEvent *event);
-    [[nodiscard]] bool isEditingKey(QKeyEvent *event) const;
+    bool handleKey(QKeyEvent *event);
+    bool moveByKey(const DocumentKey &key, const QKeyEvent *event);
+    [[nodiscard]] qsizetype moveTarget(KeyAction action, bool select);
     void removeSelection();
     void insertTyped(const QString &text, bool breaksLine = false);
     void commitPreedit();
@@ -221,10 +208,7 @@ private:
     bool m_stickToEnd = false;
     bool m_visualFocus = false;
     QList<QTextLayout::FormatRange> m_preeditFormats;
-    // The word of a double-click and the paragraph of a triple-click that a drag or a Shift+click
-    // extends, empty when there is none.
-    std::pair<qsizetype, qsizetype> m_clickedWord{-1, -1};
-    std::pair<qsizetype, qsizetype> m_clickedParagraph{-1, -1};
+    ClickedUnit m_clicked;
     QPointF m_doubleClickPoint;
     quint64 m_doubleClickTime = 0;
     bool m_doubleClicked = false;
@@ -235,14 +219,7 @@ private:
     // Dragging past an edge goes on scrolling while the pointer is held still.
     QBasicTimer m_dragScroll;
     QPointF m_dragPoint;
-    std::vector<Edit> m_history;
-    size_t m_done = 0;
-    // Whether the newest undo step may take in the next edit (not after an undo, a redo or a new
-    // text: a text document starts a new step then).
-    bool m_mergeOpen = false;
-    // The undo step that a change made by listeners of an edit belongs to (the limit cutting a
-    // paste, or a composition that ran past it): -1 when they hear of none.
-    qsizetype m_openEdit = -1;
+    EditHistory m_history;
 };
 
 } // namespace ui

@@ -11,22 +11,11 @@ namespace ui {
 
 namespace {
 
-QAccessibleInterface *createInterface(const QString &className, QObject *object) {
-    if (className != QLatin1String(DocumentView::staticMetaObject.className())) return nullptr;
-    if (auto *view = qobject_cast<DocumentView *>(object)) return new DocumentViewAccessible(view);
-    return nullptr;
-}
-
 // How far a word or sentence is looked for around an offset: no word or sentence that a screen
 // reader speaks is longer, and the text around it is never scanned as a whole.
 constexpr int unitReach = 1024;
 
 } // namespace
-
-void installDocumentViewAccessibility() {
-    QAccessible::removeFactory(createInterface);
-    QAccessible::installFactory(createInterface);
-}
 
 DocumentViewAccessible::DocumentViewAccessible(DocumentView *view)
     : QAccessibleObject(view) {

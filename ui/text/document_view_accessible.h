@@ -65,8 +65,4 @@ private:
     [[nodiscard]] std::pair<int, int> unitAt(int offset, QAccessible::TextBoundaryType boundaryType) const;
 };
 
-// Makes DocumentViewAccessible the interface of every DocumentView; the newest factory is asked
-// first, so it is put back in front whenever a view is made.
-void installDocumentViewAccessibility();
-
 } // namespace ui

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "layout_cache.h"
+#include "text_chunking.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QRectF>
@@ -21,10 +24,15 @@ namespace ui {
 //
 // Positions are code-unit offsets into the text. The position between the "\r" and the "\n" of a
 // "\r\n" is never a cursor position.
+//
+// What it is built from: where chunks begin and end (text_chunking.h, pure functions on the text), how one
+// chunk is laid out (chunk_layout.h), and the cursor moves and hit-testing over the laid-out
+// chunks (text_navigation.cpp, reading lines with layout_lines.h), which layouts are kept
+// (layout_cache.h); this class keeps the chunks and their heights.
 class TextChunks {
 public:
     // Longest chunk in code units.
-    static constexpr qsizetype maximumChunk = 2048;
+    static constexpr qsizetype maximumChunk = maximumChunkLength;
 
     enum class Wrap { Anywhere, WordOrAnywhere };
 
@@ -103,7 +111,6 @@ private:
     };
 
     [[nodiscard]] Chunk chunkFrom(qsizetype start) const;
-    [[nodiscard]] qsizetype splitPoint(qsizetype start, qsizetype limit) const;
     void appendFinalLine(std::vector<Chunk> &out) const;
     [[nodiscard]] qreal estimate(qsizetype start, qsizetype end) const;
     void reestimate();
@@ -135,8 +142,7 @@ private:
     std::vector<Chunk> m_chunks;
     mutable std::vector<qreal> m_tops;
     mutable bool m_topsValid = false;
-    quint64 m_useClock = 0;
-    int m_laidOut = 0;
+    LayoutCache m_layouts;
     qsizetype m_preeditPosition = -1;
     QString m_preedit;
     QList<QTextLayout::FormatRange> m_preeditFormats;

@@ -5,13 +5,19 @@
 #include "ui/dialogs/import_dialog.h"
 #include "ui/dialogs/note_editor.h"
 
+#include "ui/accessibility/accessible_items.h"
 #include "ui/accessibility/accessible_text.h"
+#include "ui/text/document_view_accessible.h"
 
 #include <QAccessible>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 using namespace Qt::StringLiterals;
 
@@ -109,6 +115,9 @@ private slots:
     void openModalOrMenuHidesWhatIsBehind();
     void textChangesAreSent_data();
     void textChangesAreSent();
+    void interfaceFollowsTheType_data();
+    void interfaceFollowsTheType();
+    void changeIsSentAsRemovalThenInsertion();
 };
 
 void TestAccessibility::dialogsReadFieldsWithTheirTextBeforeButtons_data() {
@@ -330,6 +339,82 @@ void TestAccessibility::textChangesAreSent() {
     QCOMPARE(found.position, change.position);
     QCOMPARE(found.removed, change.removed);
     QCOMPARE(found.inserted, change.inserted);
+}
+
+void TestAccessibility::interfaceFollowsTheType_data() {
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<bool>("longText");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::newRow("long-text view")
+        << QByteArray("import Quillmere\nDocumentView { width: 200; height: 80; text: \"본문\" }") << true
+        << QAccessible::EditableText;
+    QTest::newRow("long-text view, read-only")
+        << QByteArray("import Quillmere\nDocumentView { width: 200; height: 80; readOnly: true }") << true
+        << QAccessible::EditableText;
+    QTest::newRow("another item with the same role")
+        << QByteArray("Item { Accessible.role: Accessible.EditableText; Accessible.name: \"본문\" }") << false
+        << QAccessible::EditableText;
+    QTest::newRow("button") << QByteArray("Button { text: \"저장\"; Accessible.name: text }") << false
+                            << QAccessible::Button;
+}
+
+// One factory picks every interface: the long-text view's own for the view, whichever factory was
+// installed last, and the app's items for the rest.
+void TestAccessibility::interfaceFollowsTheType() {
+    QFETCH(QByteArray, source);
+    QFETCH(bool, longText);
+    QFETCH(QAccessible::Role, role);
+    uitest::QmlHarness harness;
+    QQuickItem *item = makeItem(harness, source);
+    QVERIFY(item);
+    // Installing again, as every new engine does, changes nothing.
+    ui::installAccessibleItems();
+    QAccessibleInterface *node = accessibleOf(item);
+    QVERIFY(node);
+    QCOMPARE(node->object(), item);
+    QCOMPARE(dynamic_cast<ui::DocumentViewAccessible *>(node) != nullptr, longText);
+    QCOMPARE(node->role(), role);
+}
+
+// A change reaches the screen reader as the removed text, then the inserted text, at the place
+// of the change; a new text as one update.
+void TestAccessibility::changeIsSentAsRemovalThenInsertion() {
+    uitest::QmlHarness harness;
+    QQuickItem *item = makeItem(harness, "TextEdit { text: \"one two three\"; Accessible.name: \"본문\" }");
+    QVERIFY(item);
+    static QStringList heard;
+    heard.clear();
+    QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+        if (event->type() == QAccessible::TextRemoved) {
+            auto *removed = static_cast<QAccessibleTextRemoveEvent *>(event);
+            heard << u"-%1@%2"_s.arg(removed->textRemoved()).arg(removed->changePosition());
+        } else if (event->type() == QAccessible::TextInserted) {
+            auto *inserted = static_cast<QAccessibleTextInsertEvent *>(event);
+            heard << u"+%1@%2"_s.arg(inserted->textInserted()).arg(inserted->changePosition());
+        } else if (event->type() == QAccessible::TextUpdated) {
+            auto *updated = static_cast<QAccessibleTextUpdateEvent *>(event);
+            heard << u"%1=>%2"_s.arg(updated->textRemoved(), updated->textInserted());
+        }
+    });
+    // As when a screen reader is running: events reach the bridge, here the handler.
+    QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    QVERIFY(platform);
+    platform->setActive(true);
+    const auto restore = qScopeGuard([platform] {
+        QAccessible::installUpdateHandler(nullptr);
+        platform->setActive(false);
+    });
+    ui::AccessibleText::changed(item, u"one two three"_s, u"one 2 three"_s);
+    QCOMPARE(heard, (QStringList{u"-two@4"_s, u"+2@4"_s}));
+    heard.clear();
+    ui::AccessibleText::sendChange(item, 3, QString(), u"장"_s);
+    QCOMPARE(heard, QStringList{u"+장@3"_s});
+    heard.clear();
+    ui::AccessibleText::changed(item, u"abc"_s, u"abc"_s);
+    QVERIFY(heard.isEmpty());
+    // A text given whole is one update of the whole text.
+    ui::AccessibleText::sendReplaced(item, u"one"_s, u"두 줄"_s);
+    QCOMPARE(heard, QStringList{u"one=>두 줄"_s});
 }
 
 QTEST_MAIN(TestAccessibility)
