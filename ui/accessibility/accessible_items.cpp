@@ -111,6 +111,24 @@ public:
         return int(shownOrder().indexOf(const_cast<QAccessibleInterface *>(child)));
     }
 
+    void *interface_cast(QAccessible::InterfaceType type) override {
+        // Qt offers the text interface to static and editable text only. A heading, an alert or a
+        // notification is read by its text as well, and without the interface a screen reader
+        // that asks for the words gets an error instead.
+        if (type == QAccessible::TextInterface && isLabel()) return static_cast<QAccessibleTextInterface *>(this);
+        return LevelledItem::interface_cast(type);
+    }
+
+    // Qt answers every offset with an empty run from 0 to 0; a screen reader that reads a line as
+    // the runs covering it (Orca) then finds nothing on the line and does not say the text when a
+    // field takes the focus. The text has no attributes: one run covers all of it, as in the
+    // long-text view.
+    QString attributes(int, int *startOffset, int *endOffset) const override {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
     int characterCount() const override {
         return isLabel() ? int(labelText().size()) : QAccessibleQuickItem::characterCount();
     }

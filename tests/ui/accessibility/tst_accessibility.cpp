@@ -118,6 +118,8 @@ private slots:
     void interfaceFollowsTheType_data();
     void interfaceFollowsTheType();
     void changeIsSentAsRemovalThenInsertion();
+    void textIsReadInOneRun_data();
+    void textIsReadInOneRun();
 };
 
 void TestAccessibility::dialogsReadFieldsWithTheirTextBeforeButtons_data() {
@@ -374,6 +376,52 @@ void TestAccessibility::interfaceFollowsTheType() {
     QCOMPARE(node->object(), item);
     QCOMPARE(dynamic_cast<ui::DocumentViewAccessible *>(node) != nullptr, longText);
     QCOMPARE(node->role(), role);
+}
+
+void TestAccessibility::textIsReadInOneRun_data() {
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("words");
+    const auto text = [](const char *role) {
+        return QByteArray("Text { text: \"메모 999\"; Accessible.role: Accessible.") + role +
+               "; Accessible.name: text }";
+    };
+    QTest::newRow("heading") << text("Heading") << u"메모 999"_s;
+    QTest::newRow("static text") << text("StaticText") << u"메모 999"_s;
+    QTest::newRow("notification") << text("Notification") << u"메모 999"_s;
+    QTest::newRow("alert") << text("AlertMessage") << u"메모 999"_s;
+    QTest::newRow("single-line input")
+        << QByteArray("TextInput { width: 200; text: \"장보기\"; Accessible.role: Accessible.EditableText;"
+                      " Accessible.name: \"제목\" }")
+        << u"장보기"_s;
+    QTest::newRow("text field") << QByteArray("TextField { width: 200; text: \"장보기\"; Accessible.name: \"제목\" }") << u"장보기"_s;
+    QTest::newRow("empty field") << QByteArray("TextField { width: 200; Accessible.name: \"제목\" }") << QString();
+}
+
+// Every text a screen reader reads by its words offers them through the text interface, and as one
+// run of (no) attributes that covers every offset: Orca reads a line as the runs that cover it, and
+// says nothing of a field's text when a run ends where it begins.
+void TestAccessibility::textIsReadInOneRun() {
+    QFETCH(QByteArray, source);
+    QFETCH(QString, words);
+    uitest::QmlHarness harness;
+    QQuickItem *item = makeItem(harness, source);
+    QVERIFY(item);
+    QAccessibleInterface *node = accessibleOf(item);
+    QVERIFY(node);
+    QAccessibleTextInterface *text = node->textInterface();
+    QVERIFY2(text, "no text interface");
+    QCOMPARE(text->characterCount(), words.size());
+    QCOMPARE(text->text(0, text->characterCount()), words);
+    for (int offset = 0; offset <= text->characterCount(); ++offset) {
+        int start = -1;
+        int end = -1;
+        QCOMPARE(text->attributes(offset, &start, &end), QString());
+        QCOMPARE(start, 0);
+        QCOMPARE(end, int(words.size()));
+    }
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->textAtOffset(text->characterCount(), QAccessible::LineBoundary, &start, &end), words);
 }
 
 // A change reaches the screen reader as the removed text, then the inserted text, at the place

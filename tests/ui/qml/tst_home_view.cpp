@@ -728,14 +728,15 @@ void TestHomeView::failedSaveIsSaidAndFocusesTheField_data() {
     QTest::addColumn<QString>("focused");
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("said");
+    // A field's own message is its description, which a screen reader says as the field takes the
+    // focus: announced as well, it would be heard twice. Nothing is announced then.
     QTest::newRow("no title") << QString() << QString() << false << u"note-title"_s
-                              << u"제목을 입력하십시오."_s << u"제목을 입력하십시오."_s;
+                              << u"제목을 입력하십시오."_s << QString();
     QTest::newRow("a link that is not http")
         << u"제목"_s << u"ftp://x"_s << false << u"note-url"_s << u"http/https 주소를 확인하십시오."_s
-        << u"http/https 주소를 확인하십시오."_s;
+        << QString();
     QTest::newRow("both: the first field in error")
-        << u"  "_s << u"ftp://x"_s << false << u"note-title"_s << u"제목을 입력하십시오."_s
-        << u"제목을 입력하십시오. http/https 주소를 확인하십시오."_s;
+        << u"  "_s << u"ftp://x"_s << false << u"note-title"_s << u"제목을 입력하십시오."_s << QString();
     QTest::newRow("a write that fails") << u"제목"_s << QString() << true << u"note-title"_s << QString()
                                         << u"저장하지 못했습니다. 입력 내용을 유지했습니다."_s;
 }
@@ -766,6 +767,12 @@ void TestHomeView::failedSaveIsSaidAndFocusesTheField() {
     QTest::keyClick(a.window, Qt::Key_Return);
     QTRY_VERIFY(a.find(focused)->hasActiveFocus());
     QCOMPARE(accessibleOf(a.find(focused))->text(QAccessible::Description), description);
+    if (said.isEmpty()) {
+        // Given the time an announcement takes to come, none does.
+        QTest::qWait(500);
+        QVERIFY2(news.said().isEmpty(), qPrintable(news.said().join(u" | ")));
+        return;
+    }
     // Once: a failed write is also told by the snack bar, in words of its own.
     QTRY_VERIFY2(news.count(said) == 1, qPrintable(news.said().join(u" | ")));
 }

@@ -15,18 +15,23 @@ ControllerDialog {
     title: root.dialog.isNew ? Texts.newNote : "메모 수정"
     onFirstFocusWanted: titleField.takeFocus()
 
-    // A save that fails is said aloud, and the focus goes to where the user can mend it: the first
-    // field whose check failed, else the title.
+    // A save that fails moves the focus to where the user can mend it: the first field whose check
+    // failed, else the title. A field in error says its message itself as it takes the focus (it
+    // is the field's description), as a plain text field does; said once more as an announcement
+    // it would be heard twice. Only what nothing else says is announced: a failed write, which
+    // belongs to no field, and a message of the field that already has the focus (a click on
+    // 저장 leaves it there).
     onFailed: {
-        const checks = (root.dialog.titleError + " " + root.dialog.urlError).trim();
-        if (checks.length > 0) {
-            if (root.dialog.titleError.length > 0) titleField.takeFocus();
-            else urlField.takeFocus();
-            announcer.say(checks);
-        } else if (root.dialog.error.length > 0) {
+        if (root.dialog.titleError.length > 0) root.focusOrSay(titleField, root.dialog.titleError);
+        else if (root.dialog.urlError.length > 0) root.focusOrSay(urlField, root.dialog.urlError);
+        else if (root.dialog.error.length > 0) {
             titleField.takeFocus();
             announcer.say(root.dialog.error);
         }
+    }
+    function focusOrSay(field: OutlinedTextField, words: string) {
+        if (field.input.activeFocus) announcer.say(words);
+        else field.takeFocus();
     }
 
     actions: [
