@@ -695,8 +695,10 @@ qsizetype DocumentView::moveTarget(KeyAction action, bool select) {
 bool DocumentView::moveByKey(const DocumentKey &key, const QKeyEvent *event) {
     const bool select = key.selects;
     const bool keepGoal = movesAlongLines(key.action);
-    const qreal goal = m_goalX;
     qsizetype target = moveTarget(key.action, select);
+    // Taken after the target: a move along lines sets the goal on its first step, and moving the
+    // cursor forgets it, so the second Down through a shorter line would lose the x it began at.
+    const qreal goal = m_goalX;
     if (target < 0) {
         if (keepGoal) m_goalX = goal;
         return false;

@@ -868,6 +868,12 @@ void DocumentViewOracleTest::handPickedSequencesMatch_data() {
         << u"one\ntwo\nthree"_s << -1
         << QStringList{u"key:PgDown"_s, u"key:Shift+PgUp"_s, u"key:PgUp"_s, u"key:Shift+PgDown"_s};
 
+    // Up and Down keep the x where the vertical move began, through a shorter line and back.
+    QTest::newRow("up and down through a shorter line")
+        << u"long line of words here\nab\nlong line of words here"_s << -1
+        << QStringList{u"cursor:15"_s, u"key:Down"_s, u"key:Down"_s, u"key:Up"_s, u"key:Up"_s,
+                       u"key:Shift+Down"_s, u"key:Shift+Down"_s};
+
     // Backspace is the plain key on Linux, with or without Shift.
     QTest::newRow("backspace on Linux") << u"abc"_s << -1 << QStringList{u"key:End"_s, u"key:Backspace"_s};
     QTest::newRow("shift+backspace on Linux")
