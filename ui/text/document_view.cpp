@@ -2,6 +2,7 @@
 
 #include "clicked_unit.h"
 #include "document_keys.h"
+#include "line_breaks.h"
 #include "surrounding_text.h"
 #include "ui/accessibility/accessible_text.h"
 
@@ -393,6 +394,16 @@ void DocumentView::removeSelection() {
     replace(selectionStart(), selectionEnd(), QString(), Caret::Shifted);
 }
 
+void DocumentView::removeByKey(qsizetype from, qsizetype to) {
+    // Deletions next to each other are one undo step, as in a text document, but a line break
+    // removed is a step of its own that no deletion before or after joins: undo brings back the
+    // break alone.
+    const bool breaksLine = std::any_of(m_text.cbegin() + from, m_text.cbegin() + to,
+                                        [](QChar c) { return isLineBreak(c); });
+    replace(from, to, QString(), Caret::Shifted, breaksLine ? EditMerge::None : EditMerge::Removal);
+    if (breaksLine) m_history.endContinuation();
+}
+
 void DocumentView::insertTyped(const QString &text, bool breaksLine) {
     // Typing over a selection is a step of its own, and so is a line break, which typing after it
     // does not continue either.
@@ -745,7 +756,7 @@ bool DocumentView::handleKey(QKeyEvent *event) {
             qsizetype from = m_cursor - 1;
             if (m_text.at(from).isLowSurrogate() && from > 0 && m_text.at(from - 1).isHighSurrogate()) --from;
             from = m_chunks.snap(from, false);
-            replace(from, m_cursor, QString(), Caret::Shifted, EditMerge::Removal);
+            removeByKey(from, m_cursor);
         }
         break;
     case KeyAction::BreakLine:
@@ -767,8 +778,7 @@ bool DocumentView::handleKey(QKeyEvent *event) {
         if (m_cursor != m_anchor)
             removeSelection();
         else if (m_cursor < m_text.size())
-            replace(m_cursor, m_chunks.nextPosition(m_cursor, false), QString(), Caret::Shifted,
-                    EditMerge::Removal);
+            removeByKey(m_cursor, m_chunks.nextPosition(m_cursor, false));
         break;
     case KeyAction::DeleteEndOfWord:
         if (m_cursor == m_anchor) m_anchor = m_chunks.nextPosition(m_cursor, true);

@@ -173,6 +173,8 @@ private:
     [[nodiscard]] qsizetype moveTarget(KeyAction action, bool select);
     void removeSelection();
     void insertTyped(const QString &text, bool breaksLine = false);
+    // A Backspace or Delete that removes [from, to).
+    void removeByKey(qsizetype from, qsizetype to);
     void commitPreedit();
     void setPrimarySelection();
     void pasteFrom(QClipboard::Mode mode);

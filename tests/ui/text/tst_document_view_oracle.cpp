@@ -118,7 +118,9 @@ Item {
 //    byte, because the import field must hand over exactly what was pasted; TextEdit turns each
 //    into a paragraph or line break of its document and reports "\n", and reports a no-break space
 //    as a space. The view's text and positions are compared as TextEdit would report them
-//    (oracleText, oraclePosition); step positions are TextEdit's and are mapped back for the view.
+//    (oracleText, oraclePosition), and then on the view's own text, byte for byte, for what it
+//    promises (Pair::keptByteForByte); step positions are TextEdit's and are mapped back for the
+//    view.
 // 2. Page Up and Page Down move the caret by a page, as in every editor that scrolls itself; the
 //    toolkit's TextEdit leaves paging to a Flickable around it and ignores both keys. While the
 //    whole text is in view a page move reaches the start or the end of the text, so TextEdit is
@@ -351,6 +353,8 @@ public:
     [[nodiscard]] QQuickItem *item() const { return m_item; }
     [[nodiscard]] QString rawText() const { return m_item->property("text").toString(); }
     [[nodiscard]] int length() const { return int(oracleText(rawText()).size()); }
+    // What this side's clipboard holds after its last step, as it holds it.
+    [[nodiscard]] QString clipboardText() const { return m_clipboard; }
 
     void send(QInputMethodEvent &event) { QCoreApplication::sendEvent(m_item, &event); }
 
@@ -393,7 +397,10 @@ public:
         QMetaObject::invokeMethod(m_item, "positionAt", Q_RETURN_ARG(int, line), Q_ARG(qreal, 0),
                                   Q_ARG(qreal, caret.center().y()));
         s.caretLine = m_isView ? oraclePosition(raw, line) : line;
-        s.clipboard = m_isView ? oracleText(m_clipboard) : m_clipboard;
+        // Both sides as TextEdit would report them: a copy another program made holds the line
+        // breaks as they came on either side (the view's own copies are held to its bytes in
+        // Pair::keptByteForByte).
+        s.clipboard = oracleText(m_clipboard);
         s.textChanged = !m_text.isEmpty();
         s.cursorChanged = !m_cursor.isEmpty();
         s.selectionChanged = std::any_of(m_selection.begin(), m_selection.end(),
@@ -533,7 +540,8 @@ QQuickItem *createIn(QmlHarness &harness, const char *source, int limit) {
 // A TextEdit and a view with the same text, font, width and limit.
 class Pair {
 public:
-    Pair(QmlHarness &oracleHarness, QmlHarness &viewHarness, const QString &text, int limit) {
+    Pair(QmlHarness &oracleHarness, QmlHarness &viewHarness, const QString &text, int limit)
+        : m_limit(limit) {
         m_oracleRoot.reset(createIn(oracleHarness, oracleSource, limit));
         m_viewRoot.reset(createIn(viewHarness, viewSource, limit));
         if (!m_oracleRoot || !m_viewRoot) return;
@@ -566,6 +574,10 @@ public:
     std::optional<Divergence> step(const QString &step) {
         const State oracleBefore = m_oracle->state();
         const QString composing = m_view->state().preedit;
+        const QString rawBefore = m_view->rawText();
+        const int selectionStartBefore = m_view->item()->property("selectionStart").toInt();
+        const int selectionEndBefore = m_view->item()->property("selectionEnd").toInt();
+        const QString clipboardBefore = m_view->clipboardText();
         m_view->perform(step);
         // (8) A composition that the step ended in the view was committed there; TextEdit, with
         // no input method here to commit it, would drop it, so it is given that commit first.
@@ -577,7 +589,11 @@ public:
             m_oracle->send(commit);
         }
         m_oracle->perform(step);
-        return compare(oracleBefore, m_oracle->state(), m_view->state());
+        const State oracleAfter = m_oracle->state();
+        const State viewAfter = m_view->state();
+        if (auto divergence = compare(oracleBefore, oracleAfter, viewAfter)) return divergence;
+        return keptByteForByte(step, rawBefore, oracleBefore.text, oracleAfter.text,
+                               {selectionStartBefore, selectionEndBefore}, clipboardBefore);
     }
 
     [[nodiscard]] std::optional<Divergence> initially() const {
@@ -586,10 +602,65 @@ public:
     }
 
 private:
+    // (1) The comparison above reads the view's text as TextEdit would report it. What the view
+    // promises beyond that is checked on its own text: the text outside what a step changed stays
+    // byte for byte as it was, "\r\n" included; no position falls between "\r" and "\n"; and a
+    // paste into a field without a limit inserts the clipboard's text exactly.
+    [[nodiscard]] std::optional<Divergence> keptByteForByte(const QString &step, const QString &rawBefore,
+                                                            const QString &before, const QString &after,
+                                                            std::pair<int, int> selection,
+                                                            const QString &clipboard) const {
+        const QString raw = m_view->rawText();
+        for (const char *name : {"cursorPosition", "selectionStart", "selectionEnd"}) {
+            const int at = m_view->item()->property(name).toInt();
+            if (at > 0 && at < raw.size() && raw.at(at - 1) == u'\r' && raw.at(at) == u'\n')
+                return Divergence{QString::fromLatin1(name), u"not inside a line break"_s,
+                                  u"between \\r and \\n at %1"_s.arg(at)};
+        }
+        // The unchanged start and end, in TextEdit's terms, then in the view's.
+        qsizetype head = 0;
+        while (head < before.size() && head < after.size() && before.at(head) == after.at(head))
+            ++head;
+        qsizetype tail = 0;
+        while (tail < before.size() - head && tail < after.size() - head &&
+               before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
+            ++tail;
+        const int rawHead = viewPosition(rawBefore, int(head));
+        const int rawTail = int(rawBefore.size()) - viewPosition(rawBefore, int(before.size() - tail));
+        const auto keeps = [&](const QString &kept, bool atStart) {
+            return atStart ? raw.startsWith(kept) : raw.endsWith(kept);
+        };
+        if (!keeps(rawBefore.left(rawHead), true))
+            return Divergence{u"text before the change, byte for byte"_s, shortLiteral(rawBefore.left(rawHead)),
+                              shortLiteral(raw.left(rawHead))};
+        if (!keeps(rawBefore.right(rawTail), false))
+            return Divergence{u"text after the change, byte for byte"_s, shortLiteral(rawBefore.right(rawTail)),
+                              shortLiteral(raw.right(rawTail))};
+        const auto [selectedFrom, selectedTo] = std::minmax(selection.first, selection.second);
+        const bool copies = step == u"copy"_s || step == u"cut"_s || step == u"key:Ctrl+C"_s ||
+                            step == u"key:Ctrl+X"_s || step == u"key:Ctrl+Ins"_s || step == u"key:Shift+Del"_s;
+        if (copies && selectedFrom < selectedTo &&
+            m_view->clipboardText() != rawBefore.mid(selectedFrom, selectedTo - selectedFrom))
+            return Divergence{u"copied text, byte for byte"_s,
+                              shortLiteral(rawBefore.mid(selectedFrom, selectedTo - selectedFrom)),
+                              shortLiteral(m_view->clipboardText())};
+        const bool pastes = step == u"paste"_s || step == u"key:Ctrl+V"_s || step == u"key:Shift+Ins"_s;
+        if (pastes && m_limit < 0 && !clipboard.isEmpty()) {
+            const auto [from, to] = std::minmax(selection.first, selection.second);
+            const QString expected = rawBefore.left(from) + clipboard + rawBefore.mid(to);
+            if (raw != expected) {
+                const auto [e, a] = difference(expected, raw);
+                return Divergence{u"pasted text, byte for byte"_s, e, a};
+            }
+        }
+        return std::nullopt;
+    }
+
     std::unique_ptr<QQuickItem> m_oracleRoot;
     std::unique_ptr<QQuickItem> m_viewRoot;
     std::unique_ptr<Side> m_oracle;
     std::unique_ptr<Side> m_view;
+    int m_limit = -1;
 };
 
 struct Run {
@@ -664,8 +735,11 @@ QStringList keySteps() {
     return keys;
 }
 
-// Pieces of text without "\r", U+2028, U+2029 or no-break spaces (see 1 above): words in two
-// scripts, spaces, line breaks, an emoji outside the basic plane and a combining accent.
+// Pieces of text without "\r", U+2029 or no-break spaces: words in two scripts, spaces, line
+// breaks, an emoji outside the basic plane and a combining accent. With those three in starting
+// texts and copies, random runs meet divergences of the kinds they already report for double-click
+// drags and Shift+clicks first; the hand-picked rows and the byte-for-byte checks (1) cover them
+// until those are mended. U+2028 stays out for good (7).
 const QStringList pieces = {u"word"_s,  u"ab"_s,    u"x"_s,      u" "_s,          u"  "_s,
                             u"\n"_s,    u"한글"_s,  u"가나다"_s, u"\U0001F600"_s, u"e\u0301"_s,
                             u"a.b,c"_s, u"don't"_s, u"12 34"_s,  u"\n\n"_s};
@@ -864,6 +938,23 @@ void DocumentViewOracleTest::handPickedSequencesMatch_data() {
     QTest::newRow("line breaks kept byte for byte")
         << u"one\r\ntwo\rthree\u2028four"_s << -1
         << QStringList{u"key:Down"_s, u"key:End"_s, u"type:!"_s, u"key:Ctrl+Shift+Home"_s, u"copy"_s};
+    QTest::newRow("copy keeps every line break as it came")
+        << u"x\r\ny\rz\u2029w\u00a0v"_s << -1 << QStringList{u"key:Ctrl+A"_s, u"copy"_s, u"key:End"_s, u"paste"_s};
+    QTest::newRow("paste keeps every line break as it came")
+        << u"ab"_s << -1 << QStringList{u"clip:x\r\ny\rz\u2029w\u00a0v"_s, u"key:End"_s, u"paste"_s, u"undo"_s, u"redo"_s};
+    QTest::newRow("editing beside a CRLF keeps it")
+        << u"one\r\ntwo\r\nthree"_s << -1
+        << QStringList{u"key:Down"_s, u"key:Home"_s, u"type:X"_s, u"key:Backspace"_s, u"key:Backspace"_s,
+                       u"undo"_s, u"key:Right"_s, u"key:Right"_s, u"key:Shift+Left"_s, u"cut"_s};
+    // A line break removed is an undo step of its own, as in a text document.
+    QTest::newRow("backspace over a line break undoes alone")
+        << u"one\ntwo\nthree"_s << -1
+        << QStringList{u"key:Down"_s, u"key:Home"_s, u"type:X"_s, u"key:Backspace"_s, u"key:Backspace"_s,
+                       u"key:Backspace"_s, u"undo"_s, u"undo"_s, u"undo"_s};
+    QTest::newRow("delete over a line break undoes alone")
+        << u"one\ntwo"_s << -1
+        << QStringList{u"key:Right"_s, u"key:Right"_s, u"key:Del"_s, u"key:Del"_s, u"key:Del"_s,
+                       u"undo"_s, u"undo"_s, u"redo"_s};
     QTest::newRow("paging within the view")
         << u"one\ntwo\nthree"_s << -1
         << QStringList{u"key:PgDown"_s, u"key:Shift+PgUp"_s, u"key:PgUp"_s, u"key:Shift+PgDown"_s};
