@@ -26,8 +26,8 @@ notes::NoteList unbrokenNotes() {
         out.reserve(noteCount);
         for (int i = 0; i < noteCount; ++i) {
             out.append(notes::Note(
-                QStringLiteral("run-%1").arg(i, 3, 10, QLatin1Char('0')), letters(rng, notes::maxTitleCodeUnits),
-                letters(rng, notes::maxBodyCodeUnits), std::nullopt,
+                QStringLiteral("run-%1").arg(i, 3, 10, QLatin1Char('0')),
+                letters(rng, notes::maxTitleCodeUnits), letters(rng, notes::maxBodyCodeUnits), std::nullopt,
                 notes::Instant::fromMicrosecondsSinceEpoch(jan2024Us + qint64(i) * 60'000'000)));
         }
         return out;

@@ -70,8 +70,9 @@ template <typename Fixture> void checkAnswer() {
     QSignalSpy busyChanged(&dialog, &Fixture::Dialog::busyChanged);
     // What a view reads when it hears of the failure: the attempt is over and says why.
     QList<std::pair<bool, QString>> seenAtFailure;
-    QObject::connect(&dialog, &Fixture::Dialog::failed, &dialog,
-                     [&] { seenAtFailure.append({dialog.busy(), dialog.error()}); });
+    QObject::connect(&dialog, &Fixture::Dialog::failed, &dialog, [&] {
+        seenAtFailure.append({dialog.busy(), dialog.error()});
+    });
 
     // Through the meta-object, as the view calls it.
     QVERIFY(QMetaObject::invokeMethod(&dialog, Fixture::submitMethod));

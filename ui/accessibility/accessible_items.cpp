@@ -115,7 +115,8 @@ public:
         // Qt offers the text interface to static and editable text only. A heading, an alert or a
         // notification is read by its text as well, and without the interface a screen reader
         // that asks for the words gets an error instead.
-        if (type == QAccessible::TextInterface && isLabel()) return static_cast<QAccessibleTextInterface *>(this);
+        if (type == QAccessible::TextInterface && isLabel())
+            return static_cast<QAccessibleTextInterface *>(this);
         return LevelledItem::interface_cast(type);
     }
 

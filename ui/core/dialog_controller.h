@@ -11,8 +11,8 @@
 namespace ui {
 
 // What the modal dialogs share: a busy state while their callback works, an inline error, the one
-// signal that an attempt failed, and the closing rules. Cancel and the system back action close the dialog unless its callback is still
-// working; `closed` is emitted once, and the view closes itself on it.
+// signal that an attempt failed, and the closing rules. Cancel and the system back action close the dialog
+// unless its callback is still working; `closed` is emitted once, and the view closes itself on it.
 class DialogController : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -13,8 +13,9 @@ namespace {
 
 constexpr auto importFailed = u"가져오기를 저장하지 못했습니다. 기존 메모를 유지했습니다.";
 // %1: the document limit in MiB; %2: the most notes a collection holds.
-constexpr auto explanationText = u"기존 메모와 합칩니다. 같은 ID는 수정 시각이 더 최신인 메모를 사용하고, 시각이 "
-                                 u"같으면 기존 메모를 유지합니다. JSON은 최대 %1 MiB, 전체 메모는 최대 %2개입니다.";
+constexpr auto explanationText =
+    u"기존 메모와 합칩니다. 같은 ID는 수정 시각이 더 최신인 메모를 사용하고, 시각이 "
+    u"같으면 기존 메모를 유지합니다. JSON은 최대 %1 MiB, 전체 메모는 최대 %2개입니다.";
 
 } // namespace
 

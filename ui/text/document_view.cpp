@@ -398,8 +398,8 @@ void DocumentView::removeByKey(qsizetype from, qsizetype to) {
     // Deletions next to each other are one undo step, as in a text document, but a line break
     // removed is a step of its own that no deletion before or after joins: undo brings back the
     // break alone.
-    const bool breaksLine = std::any_of(m_text.cbegin() + from, m_text.cbegin() + to,
-                                        [](QChar c) { return isLineBreak(c); });
+    const bool breaksLine =
+        std::any_of(m_text.cbegin() + from, m_text.cbegin() + to, [](QChar c) { return isLineBreak(c); });
     replace(from, to, QString(), Caret::Shifted, breaksLine ? EditMerge::None : EditMerge::Removal);
     if (breaksLine) m_history.endContinuation();
 }

@@ -270,10 +270,11 @@ void TestImportDialog::viewLimits_data() {
 
     QTest::newRow("text limit") << QByteArray("textLimit") << QVariant(2097152);
     // Built from the document limits, and exactly the text the dialog has always shown.
-    QTest::newRow("explanation")
-        << QByteArray("explanation")
-        << QVariant(u"기존 메모와 합칩니다. 같은 ID는 수정 시각이 더 최신인 메모를 사용하고, 시각이 같으면 기존 메모를 "
-                    u"유지합니다. JSON은 최대 2 MiB, 전체 메모는 최대 1,000개입니다."_s);
+    QTest::newRow("explanation") << QByteArray("explanation")
+                                 << QVariant(
+                                        u"기존 메모와 합칩니다. 같은 ID는 수정 시각이 더 최신인 메모를 "
+                                        u"사용하고, 시각이 같으면 기존 메모를 "
+                                        u"유지합니다. JSON은 최대 2 MiB, 전체 메모는 최대 1,000개입니다."_s);
 }
 
 // The view binds to these by name, so a property missing from the meta-object would show nothing.

@@ -732,9 +732,8 @@ void TestHomeView::failedSaveIsSaidAndFocusesTheField_data() {
     // focus: announced as well, it would be heard twice. Nothing is announced then.
     QTest::newRow("no title") << QString() << QString() << false << u"note-title"_s
                               << u"제목을 입력하십시오."_s << QString();
-    QTest::newRow("a link that is not http")
-        << u"제목"_s << u"ftp://x"_s << false << u"note-url"_s << u"http/https 주소를 확인하십시오."_s
-        << QString();
+    QTest::newRow("a link that is not http") << u"제목"_s << u"ftp://x"_s << false << u"note-url"_s
+                                             << u"http/https 주소를 확인하십시오."_s << QString();
     QTest::newRow("both: the first field in error")
         << u"  "_s << u"ftp://x"_s << false << u"note-title"_s << u"제목을 입력하십시오."_s << QString();
     QTest::newRow("a write that fails") << u"제목"_s << QString() << true << u"note-title"_s << QString()
