@@ -51,6 +51,10 @@ const QString churnChildArgument = u"--churn-child"_s;
 const QString oversizedSaveChildArgument = u"--oversized-save-child"_s;
 
 constexpr int crashRounds = 100;
+// Kills at random moments land inside a write in a few rounds of a hundred (one to seven here),
+// and now and then in none: rounds go on past crashRounds until some have, within this bound.
+constexpr int killsWhileWritingWanted = 3;
+constexpr int maxCrashRounds = 600;
 constexpr int maxKillDelayMs = 40;
 constexpr rlim_t childFileSizeLimit = 64 * 1024;
 
@@ -251,7 +255,9 @@ private slots:
 
         int killsWhileWriting = 0;
         qint64 slowestFirstSaveMs = 0;
-        for (int round = 0; round < crashRounds; ++round) {
+        int round = 0;
+        for (; round < crashRounds || (killsWhileWriting < killsWhileWritingWanted && round < maxCrashRounds);
+             ++round) {
             QProcess child;
             child.setProcessEnvironment(childEnvironment());
             QElapsedTimer sinceStart;
@@ -299,13 +305,13 @@ private slots:
                 qPrintable(QStringLiteral("stored save %1, last reported %2").arg(save).arg(lastReported)));
             QCOMPARE(firstDifference(churnNotes(round, save), loaded), QString());
         }
-        qInfo("killed in the middle of a write: %d of %d rounds", killsWhileWriting, crashRounds);
+        qInfo("killed in the middle of a write: %d of %d rounds", killsWhileWriting, round);
         qInfo("slowest start and first save after a kill: %lld ms", slowestFirstSaveMs);
         // Kills that all landed between writes would prove little.
         QVERIFY(killsWhileWriting > 0);
 
         // What killed writers left behind is cleared by the next write.
-        const auto save = start(store.save(churnNotes(crashRounds, 1)));
+        const auto save = start(store.save(churnNotes(round, 1)));
         QVERIFY(waitFor(save));
         QCOMPARE(describe(save->error), u"none"_s);
         QCOMPARE(storeFolderEntries(storeFolder()),
