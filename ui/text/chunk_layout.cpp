@@ -10,7 +10,7 @@
 namespace ui {
 
 ChunkLayout layOutChunk(QStringView text, const ChunkLayoutStyle &style, int preeditAt,
-                        const QString &preedit) {
+                        const QString &preedit, int context) {
     QString shown = text.toString();
     char16_t *data = reinterpret_cast<char16_t *>(shown.data());
     for (qsizetype i = 0; i < shown.size(); ++i) {
@@ -32,6 +32,15 @@ ChunkLayout layOutChunk(QStringView text, const ChunkLayoutStyle &style, int pre
     qreal y = 0;
     bool rightToLeft = false;
     const bool aligns = style.width > 0 && !composing;
+    if (context > 0) {
+        QTextLine line = layout->createLine();
+        line.setNumColumns(context);
+        if (line.textStart() != 0 || line.textLength() != context) {
+            layout->endLayout();
+            return layOutChunk(text.mid(context), style, preeditAt < 0 ? -1 : preeditAt - context, preedit);
+        }
+        line.setPosition(QPointF(0, -1e6));
+    }
     for (;;) {
         QTextLine line = layout->createLine();
         if (!line.isValid()) break;
@@ -51,7 +60,7 @@ ChunkLayout layOutChunk(QStringView text, const ChunkLayoutStyle &style, int pre
         y += std::max(style.lineSpacing, std::ceil(line.height()));
     }
     layout->endLayout();
-    return {std::move(layout), std::max(y, style.lineSpacing)};
+    return {std::move(layout), std::max(y, style.lineSpacing), context > 0};
 }
 
 } // namespace ui

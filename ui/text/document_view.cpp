@@ -30,6 +30,8 @@ namespace {
 constexpr qsizetype surroundingReach = 256;
 // Laid out above and below the view, so that a small scroll finds its lines ready.
 constexpr qreal layoutMargin = 200;
+// How long one step of placing a long paragraph's chunks may hold the window, in milliseconds.
+constexpr int settleSlice = 4;
 // How often a drag held past an edge scrolls on.
 constexpr int dragScrollInterval = 50;
 
@@ -480,6 +482,7 @@ void DocumentView::scrollTo(qsizetype position, int preeditCursor) {
     setContentY(y);
     // The last lines' heights are estimates until they are laid out; keep the end in view.
     m_stickToEnd = position == m_text.size() && y >= maximumContentY() - 0.5;
+    if (m_chunks.settling() && !m_settle.isActive()) m_settle.start(0, this);
 }
 
 void DocumentView::relayout() {
@@ -517,6 +520,7 @@ void DocumentView::updatePolish() {
         }
         if (!changed || !moved) break;
     }
+    if (m_chunks.settling() && !m_settle.isActive()) m_settle.start(0, this);
 }
 
 void DocumentView::paint(QPainter *painter) {
@@ -897,6 +901,28 @@ void DocumentView::dragTo(QPointF point) {
 }
 
 void DocumentView::timerEvent(QTimerEvent *event) {
+    if (event->timerId() == m_settle.timerId()) {
+        // A few milliseconds at a time, so that keys and frames go on between. Chunks above the
+        // view get exact heights as they are placed: the line at the top stays where it is (or the
+        // end stays in view), as when laying out.
+        const auto [index, offset] = m_chunks.anchor(m_contentY);
+        const bool changed = m_chunks.settle(QDeadlineTimer(settleSlice));
+        if (!m_chunks.settling()) m_settle.stop();
+        setContentHeight(m_chunks.contentHeight());
+        const qreal y = std::clamp(m_stickToEnd ? maximumContentY() : m_chunks.chunkTop(index) + offset,
+                                   qreal(0), maximumContentY());
+        const bool moved = !qFuzzyCompare(y + 1, m_contentY + 1);
+        if (moved) {
+            m_contentY = y;
+            emit contentYChanged();
+        }
+        if (changed || moved) {
+            polish();
+            update();
+            emit cursorRectangleChanged();
+        }
+        return;
+    }
     if (event->timerId() != m_dragScroll.timerId()) {
         QQuickPaintedItem::timerEvent(event);
         return;

@@ -220,6 +220,8 @@ private:
     bool m_settingText = false;
     // Dragging past an edge goes on scrolling while the pointer is held still.
     QBasicTimer m_dragScroll;
+    // Places the chunks of a long paragraph that a jump into it placed provisionally, between frames.
+    QBasicTimer m_settle;
     QPointF m_dragPoint;
     EditHistory m_history;
 };

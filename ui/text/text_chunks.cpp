@@ -40,6 +40,10 @@ void TextChunks::setWrap(Wrap wrap) {
 void TextChunks::reestimate() {
     for (Chunk &chunk : m_chunks) {
         chunk.layout.reset();
+        chunk.shownFrom = chunk.start;
+        chunk.handOver = -1;
+        chunk.placed = false;
+        chunk.provisional = false;
         chunk.exact = false;
         chunk.height = estimate(chunk.start, contentEnd(chunk));
     }
@@ -50,6 +54,7 @@ void TextChunks::reestimate() {
 void TextChunks::setText(const QString &text) {
     m_text = text;
     m_preeditPosition = -1;
+    m_preeditChunk = -1;
     m_preedit.clear();
     m_chunks.clear();
     m_layouts.droppedAll();
@@ -66,16 +71,20 @@ void TextChunks::setText(const QString &text) {
 // and so laid out, exactly as the same text given whole. An edit makes chunks again from the first
 // one whose end could depend on the edited text, and stops as soon as a new chunk starts where an
 // old chunk after the edit starts: from there on the text, and so every later chunk, is as before.
+// Where those chunks continue a split paragraph, where each of them starts showing it is found
+// again when next laid out (see place()).
 void TextChunks::edit(const QString &text, qsizetype start, qsizetype removed, qsizetype inserted) {
     const qsizetype delta = inserted - removed;
     const qsizetype editEnd = start + removed;
-    m_text = text;
     // A pre-edit's layout is made again by its owner after the edit.
     if (m_preeditPosition >= 0) {
-        forget(chunkOf(std::min(m_preeditPosition, editEnd)));
+        const int holder = m_preeditChunk;
         m_preeditPosition = -1;
+        m_preeditChunk = -1;
         m_preedit.clear();
+        invalidate(holder);
     }
+    m_text = text;
     // chunkFrom(b) reads the text up to b + maximumChunk.
     const int first = chunkOf(std::max<qsizetype>(0, start - maximumChunk - 1));
     std::vector<Chunk> made;
@@ -107,12 +116,32 @@ void TextChunks::edit(const QString &text, qsizetype start, qsizetype removed, q
     for (size_t i = size_t(first); i < resume; ++i)
         forget(int(i));
     for (size_t i = resume; i < m_chunks.size(); ++i) {
-        m_chunks[i].start += delta;
-        m_chunks[i].end += delta;
+        Chunk &chunk = m_chunks[i];
+        chunk.start += delta;
+        chunk.end += delta;
+        // The first chunk after the edit may show the end of the chunk before it, or read it as
+        // context: edited text.
+        if (i == resume && chunk.shownFrom - lineBreakContext < editEnd) {
+            if (chunk.layout) m_layouts.dropped();
+            chunk.layout.reset();
+            chunk.shownFrom = chunk.start;
+            chunk.handOver = -1;
+            chunk.provisional = false;
+        } else {
+            chunk.shownFrom += delta;
+            if (chunk.handOver >= 0) chunk.handOver += delta;
+        }
     }
     m_chunks.erase(m_chunks.begin() + first, m_chunks.begin() + qsizetype(resume));
     m_chunks.insert(m_chunks.begin() + first, std::make_move_iterator(made.begin()),
                     std::make_move_iterator(made.end()));
+    // The first chunk after the new ones is placed again, whether or not the chunk before it still
+    // ends in the middle of a paragraph, and so is every chunk of its paragraph after it.
+    const int after = first + int(made.size());
+    if (after < int(m_chunks.size())) {
+        m_chunks[size_t(after)].placed = false;
+        unplaceAfter(after);
+    }
     invalidateTops();
 }
 
@@ -120,7 +149,7 @@ void TextChunks::appendFinalLine(std::vector<Chunk> &out) const {
     // An empty text, or one that ends with a line break, ends with an empty line.
     if (m_text.isEmpty() || isLineBreak(m_text.back())) {
         Chunk chunk;
-        chunk.start = chunk.end = m_text.size();
+        chunk.start = chunk.end = chunk.shownFrom = m_text.size();
         chunk.height = m_lineSpacing;
         out.push_back(std::move(chunk));
     }
@@ -130,6 +159,7 @@ TextChunks::Chunk TextChunks::chunkFrom(qsizetype start) const {
     const ChunkBounds bounds = chunkBoundsFrom(m_text, start);
     Chunk chunk;
     chunk.start = start;
+    chunk.shownFrom = start;
     chunk.end = bounds.end;
     chunk.breakLength = bounds.breakLength;
     chunk.height = estimate(chunk.start, chunk.end - chunk.breakLength);
@@ -196,26 +226,143 @@ int TextChunks::chunkAtY(qreal y) const {
     return std::clamp(int(after - m_tops.begin()) - 1, 0, int(m_chunks.size()) - 1);
 }
 
+int TextChunks::shownChunkOf(qsizetype position) {
+    const int index = chunkOf(position);
+    if (continues(index) && position >= handOverOf(index)) return index + 1;
+    return index;
+}
+
 void TextChunks::forget(int index) {
     Chunk &chunk = m_chunks[size_t(index)];
     if (chunk.layout) m_layouts.dropped();
     chunk.layout.reset();
 }
 
+void TextChunks::invalidate(int index) {
+    forget(index);
+    m_chunks[size_t(index)].handOver = -1;
+    unplaceAfter(index);
+}
+
+void TextChunks::unplaceAfter(int index) {
+    for (int i = index + 1; i < int(m_chunks.size()) && continues(i - 1); ++i)
+        m_chunks[size_t(i)].placed = false;
+}
+
+// A chunk is placed from the last placed chunk before it in its paragraph (or the paragraph's
+// first chunk), each next one starting where the one before hands its last line on. Chunks laid
+// out only to learn that are dropped again.
+//
+// Where that would lay out more than a few chunks (a jump to the end of a long paragraph that was
+// never laid out), the chunks are placed provisionally instead, from a few chunks before: the first
+// of them keeps the start it has (its own, or where it was last placed), and within a few lines
+// the wrapping comes out where it would from the paragraph's start. settle() then places the chunks
+// before them exactly, a few at a time, and corrects any provisional chunk that came out otherwise.
+void TextChunks::place(int index) {
+    Chunk &chunk = m_chunks[size_t(index)];
+    if (chunk.placed) return;
+    const auto hasPlace = [this](int i) {
+        return m_chunks[size_t(i)].placed || m_chunks[size_t(i)].provisional;
+    };
+    if (chunk.provisional && !(index > 0 && continues(index - 1) && hasPlace(index - 1))) return;
+    int first = index;
+    while (first > 0 && continues(first - 1) && !hasPlace(first - 1))
+        --first;
+    // Each chunk in [first, index) whose hand-over is not known costs a layout.
+    int from = index;
+    for (int layouts = 0; from > first; --from) {
+        if (m_chunks[size_t(from) - 1].handOver < 0 && ++layouts > placingLayouts) break;
+    }
+    if (from > first) {
+        setProvisional(from, true);
+        first = from;
+    } else if (first == 0 || !continues(first - 1)) {
+        moveShownFrom(first, m_chunks[size_t(first)].start);
+        setProvisional(first, false);
+    } else {
+        const bool exact = m_chunks[size_t(first) - 1].placed;
+        moveShownFrom(first, handOverOf(first - 1));
+        setProvisional(first, !exact);
+    }
+    for (int i = first + 1; i <= index; ++i) {
+        const bool exact = m_chunks[size_t(i) - 1].placed;
+        moveShownFrom(i, handOverOf(i - 1));
+        setProvisional(i, !exact);
+    }
+}
+
+bool TextChunks::moveShownFrom(int index, qsizetype shownFrom) {
+    Chunk &chunk = m_chunks[size_t(index)];
+    if (chunk.shownFrom == shownFrom) return false;
+    const bool shown = chunk.layout != nullptr;
+    forget(index);
+    chunk.shownFrom = shownFrom;
+    chunk.handOver = -1;
+    unplaceAfter(index);
+    return shown;
+}
+
+void TextChunks::setProvisional(int index, bool provisional) {
+    Chunk &chunk = m_chunks[size_t(index)];
+    chunk.placed = !provisional;
+    chunk.provisional = provisional;
+}
+
+bool TextChunks::settling() const {
+    return std::any_of(m_chunks.begin(), m_chunks.end(),
+                       [](const Chunk &chunk) { return chunk.provisional; });
+}
+
+bool TextChunks::settle(const QDeadlineTimer &deadline) {
+    int last = int(m_chunks.size()) - 1;
+    while (last >= 0 && !m_chunks[size_t(last)].provisional)
+        --last;
+    bool changed = false;
+    for (int i = 0; i <= last && !deadline.hasExpired(); ++i) {
+        Chunk &chunk = m_chunks[size_t(i)];
+        if (chunk.placed) continue;
+        // Every chunk before this one is placed: this one is placed exactly, at the cost of at
+        // most one layout (of the chunk before).
+        const bool shown = chunk.layout != nullptr;
+        const qsizetype before = chunk.shownFrom;
+        place(i);
+        changed = changed || (shown && chunk.shownFrom != before);
+    }
+    if (changed) invalidateTops();
+    return changed;
+}
+
+qsizetype TextChunks::handOverOf(int index) {
+    place(index);
+    Chunk &chunk = m_chunks[size_t(index)];
+    if (chunk.handOver < 0) {
+        const bool held = chunk.layout != nullptr;
+        layoutOf(index);
+        if (!held) forget(index);
+    }
+    return chunk.handOver;
+}
+
+int TextChunks::shownLineCount(int index) {
+    const int lines = layoutOf(index).lineCount() - firstShownLine(index);
+    return handsOver(index) ? lines - 1 : lines;
+}
+
 int TextChunks::toLayout(int index, qsizetype position) const {
     const Chunk &chunk = m_chunks[size_t(index)];
-    qsizetype offset = std::clamp(position, chunk.start, chunk.end) - chunk.start;
+    qsizetype offset = std::clamp(position, chunk.shownFrom, chunk.end) - chunk.shownFrom + chunk.context;
     if (holdsPreedit(index) && position > m_preeditPosition) offset += m_preedit.size();
     return int(offset);
 }
 
 qsizetype TextChunks::fromLayout(int index, int offset) const {
     const Chunk &chunk = m_chunks[size_t(index)];
+    offset = std::max(0, offset - chunk.context);
     if (holdsPreedit(index)) {
-        const qsizetype at = m_preeditPosition - chunk.start;
+        const qsizetype at = m_preeditPosition - chunk.shownFrom;
         if (offset > at) offset = int(std::max(at, offset - m_preedit.size()));
     }
-    return std::min(chunk.start + offset, contentEnd(chunk));
+    return std::min(chunk.shownFrom + offset, contentEnd(chunk));
 }
 
 void TextChunks::setPreedit(qsizetype position, const QString &preedit,
@@ -223,29 +370,67 @@ void TextChunks::setPreedit(qsizetype position, const QString &preedit,
     const qsizetype newPosition = preedit.isEmpty() ? -1 : position;
     m_preeditFormats = formats;
     if (newPosition == m_preeditPosition && preedit == m_preedit) return;
-    if (m_preeditPosition >= 0) forget(chunkOf(m_preeditPosition));
+    // The pre-edit goes into the chunk that shows its position without it; it may then wrap that
+    // chunk's lines differently, and so where the chunk hands on its last line.
+    if (m_preeditPosition >= 0) {
+        const int holder = m_preeditChunk;
+        m_preeditPosition = -1;
+        m_preeditChunk = -1;
+        m_preedit.clear();
+        invalidate(holder);
+    }
+    if (newPosition < 0) return;
+    const int holder = shownChunkOf(newPosition);
     m_preeditPosition = newPosition;
+    m_preeditChunk = holder;
     m_preedit = preedit;
-    if (m_preeditPosition >= 0) forget(chunkOf(m_preeditPosition));
+    invalidate(holder);
 }
 
 QTextLayout &TextChunks::layoutOf(int index) {
+    place(index);
     Chunk &chunk = m_chunks[size_t(index)];
     chunk.lastUse = m_layouts.stamp();
     if (chunk.layout) return *chunk.layout;
 
     const ChunkLayoutStyle style{m_font, m_width, m_wrap == Wrap::Anywhere, m_lineSpacing};
-    const QStringView text = QStringView(m_text).mid(chunk.start, contentEnd(chunk) - chunk.start);
+    // Where the chunk goes on with a paragraph, a few characters before it as context.
+    qsizetype from = chunk.shownFrom;
+    if (index > 0 && continues(index - 1)) {
+        const qsizetype earliest = std::max<qsizetype>(0, chunk.shownFrom - lineBreakContext);
+        while (from > earliest && !isLineBreak(m_text.at(from - 1)))
+            --from;
+        from = snap(from, true);
+    }
+    const int context = int(chunk.shownFrom - from);
+    const QStringView text = QStringView(m_text).mid(from, contentEnd(chunk) - from);
     ChunkLayout made = holdsPreedit(index)
-                           ? layOutChunk(text, style, int(m_preeditPosition - chunk.start), m_preedit)
-                           : layOutChunk(text, style);
-    const qreal y = made.height;
+                           ? layOutChunk(text, style, int(m_preeditPosition - from), m_preedit, context)
+                           : layOutChunk(text, style, -1, QString(), context);
+    chunk.context = made.context ? context : 0;
+    chunk.layout = std::move(made.layout);
+    qsizetype handOver = contentEnd(chunk);
+    qreal y = made.height;
+    const int lines = chunk.layout->lineCount() - firstShownLine(index);
+    if (continues(index) && lines >= 2) {
+        const QTextLine last = chunk.layout->lineAt(chunk.layout->lineCount() - 1);
+        const qsizetype lastStart = fromLayout(index, last.textStart());
+        // A last line that starts inside or before the pre-edit stays here: the pre-edit is shown
+        // by this chunk alone.
+        if (!holdsPreedit(index) || lastStart > m_preeditPosition) {
+            handOver = lastStart;
+            y = last.y();
+        }
+    }
+    if (handOver != chunk.handOver) {
+        if (chunk.handOver >= 0) unplaceAfter(index);
+        chunk.handOver = handOver;
+    }
     if (!chunk.exact || !qFuzzyCompare(chunk.height, y)) {
         chunk.height = y;
         invalidateTops();
     }
     chunk.exact = true;
-    chunk.layout = std::move(made.layout);
     m_layouts.added();
     return *chunk.layout;
 }
@@ -288,8 +473,9 @@ void TextChunks::draw(QPainter *painter, const QRectF &area, qsizetype selection
         if (!chunk.layout) continue;
         chunk.lastUse = m_layouts.stamp();
         QList<QTextLayout::FormatRange> formats;
-        const qsizetype from = std::max(selectionStart, chunk.start);
-        const qsizetype to = std::min(selectionEnd, contentEnd(chunk));
+        const bool handing = handsOver(i) || chunk.context > 0;
+        const qsizetype from = std::max(selectionStart, chunk.shownFrom);
+        const qsizetype to = std::min(selectionEnd, handing ? chunk.handOver : contentEnd(chunk));
         if (from < to) {
             QTextLayout::FormatRange range;
             range.start = toLayout(i, from);
@@ -301,7 +487,7 @@ void TextChunks::draw(QPainter *painter, const QRectF &area, qsizetype selection
         if (holdsPreedit(i)) {
             // The input method's own formats where it gives them (the segment being converted,
             // for one), else the whole pre-edit underlined.
-            const int at = int(m_preeditPosition - chunk.start);
+            const int at = int(m_preeditPosition - chunk.shownFrom);
             if (m_preeditFormats.isEmpty()) {
                 QTextLayout::FormatRange range;
                 range.start = at;
@@ -316,7 +502,15 @@ void TextChunks::draw(QPainter *painter, const QRectF &area, qsizetype selection
                 formats.append(range);
             }
         }
-        chunk.layout->draw(painter, QPointF(0, top), formats, area);
+        if (handing) {
+            // The last line is drawn by the next chunk.
+            painter->save();
+            painter->setClipRect(QRectF(area.left(), top, area.width(), chunk.height), Qt::IntersectClip);
+            chunk.layout->draw(painter, QPointF(0, top), formats, area);
+            painter->restore();
+        } else {
+            chunk.layout->draw(painter, QPointF(0, top), formats, area);
+        }
     }
 }
 

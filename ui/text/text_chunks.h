@@ -3,6 +3,7 @@
 #include "layout_cache.h"
 #include "text_chunking.h"
 
+#include <QDeadlineTimer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QRectF>
@@ -17,10 +18,19 @@ namespace ui {
 // The layout of a long plain text, kept in chunks of at most a few thousand code units so that
 // every step costs what the chunks on screen cost, not what the whole text costs. A chunk ends
 // after a line break where it can; a paragraph longer than a chunk is split, preferably after a
-// break opportunity close to the chunk's end and otherwise between two user-perceived characters,
-// and the split starts a new visual line. Chunks are laid out (with QTextLayout) only when asked
-// for; the others have an estimated height from the width of their characters, which becomes
-// exact once they are laid out. Line breaks are "\n", "\r\n", "\r", U+2028 and U+2029.
+// break opportunity close to the chunk's end and otherwise between two user-perceived characters.
+// Chunks are laid out (with QTextLayout) only when asked for; the others have an estimated height
+// from the width of their characters, which becomes exact once they are laid out. Line breaks are
+// "\n", "\r\n", "\r", U+2028 and U+2029.
+//
+// A split paragraph wraps as one: the last visual line of a chunk that the split cuts off is shown
+// by the next chunk, whose layout starts at that line's start (reading a few characters before it
+// for the line breaking rules) and so goes on wrapping where the paragraph's layout would. A
+// chunk's layout then depends on the chunk before it. Where each chunk's last line starts is kept
+// after its layout is dropped, and an edit finds it again only where it moved; a jump far into a
+// long paragraph that was never laid out places the chunks there provisionally and settles them
+// later (see place() and settle()). A chunk whose layout is a single line hands nothing on (its
+// split starts a new line, as before), so that no layout ever grows past two chunks.
 //
 // Positions are code-unit offsets into the text. The position between the "\r" and the "\n" of a
 // "\r\n" is never a cursor position.
@@ -68,6 +78,11 @@ public:
     [[nodiscard]] qreal chunkTop(int index) const;
     // Lays out every chunk that meets [top, bottom); returns true if that changed any height.
     bool layOut(qreal top, qreal bottom);
+    // Some chunks of a long paragraph are placed provisionally (a view jumped far into it); settle()
+    // places the chunks before them until `deadline`, and returns true if a chunk that was laid out
+    // now starts elsewhere (the view lays out and draws again).
+    [[nodiscard]] bool settling() const;
+    bool settle(const QDeadlineTimer &deadline);
 
     // The rectangle of the cursor at `position`, in content coordinates (laid out on demand). With
     // a pre-edit at `position`, `preeditCursor` moves it into the pre-edit text.
@@ -99,11 +114,28 @@ public:
               const QColor &text, const QColor &selection, const QColor &selectedText);
 
 private:
+    // How many characters before a chunk that goes on with a paragraph its layout reads.
+    static constexpr qsizetype lineBreakContext = 32;
+    // How many chunks placing one may lay out before it places them provisionally.
+    static constexpr int placingLayouts = 8;
+
     struct Chunk {
         qsizetype start = 0;
         qsizetype end = 0;
         // Code units of the line break that ends the chunk (0, 1 or 2).
         int breakLength = 0;
+        // Where its layout starts: the start of the chunk, or where it continues a split paragraph
+        // the start of the last line of the chunk before (see handOver).
+        qsizetype shownFrom = 0;
+        // For a chunk that a split ends: the start of its last visual line, shown by the next chunk
+        // instead; the chunk's end where it hands nothing on; -1 while not known for shownFrom.
+        qsizetype handOver = -1;
+        // shownFrom is the handOver of the chunk before (always so where a paragraph starts).
+        bool placed = false;
+        // shownFrom follows from a guess a few chunks before (see place()).
+        bool provisional = false;
+        // Code units before shownFrom in the layout, on a first line that is not shown.
+        int context = 0;
         qreal height = 0;
         bool exact = false;
         quint64 lastUse = 0;
@@ -115,18 +147,47 @@ private:
     [[nodiscard]] qreal estimate(qsizetype start, qsizetype end) const;
     void reestimate();
     [[nodiscard]] int chunkOf(qsizetype position) const;
+    // The chunk whose layout shows `position` (the next one on a line handed on).
+    [[nodiscard]] int shownChunkOf(qsizetype position);
+    // A split ends the chunk and the paragraph goes on in the next one.
+    [[nodiscard]] bool continues(int index) const {
+        const Chunk &chunk = m_chunks[size_t(index)];
+        return chunk.breakLength == 0 && chunk.end < m_text.size();
+    }
+    [[nodiscard]] bool handsOver(int index) const {
+        const Chunk &chunk = m_chunks[size_t(index)];
+        return chunk.handOver >= 0 && chunk.handOver < contentEnd(chunk);
+    }
+    // The visual lines the chunk shows: all of its layout's but a line handed on and the line of
+    // context, from the layout's line firstShownLine() on.
+    [[nodiscard]] int shownLineCount(int index);
+    [[nodiscard]] int firstShownLine(int index) const { return m_chunks[size_t(index)].context > 0 ? 1 : 0; }
+    // Makes shownFrom right for the chunk, from the chunks before it in its paragraph.
+    void place(int index);
+    // Moves where the chunk's layout starts; true if it had a layout.
+    bool moveShownFrom(int index, qsizetype shownFrom);
+    void setProvisional(int index, bool provisional);
+    [[nodiscard]] qsizetype handOverOf(int index);
+    // Chunks after `index` in its paragraph are to be placed again.
+    void unplaceAfter(int index);
     [[nodiscard]] int chunkAtY(qreal y) const;
     QTextLayout &layoutOf(int index);
     void forget(int index);
+    // The chunk's layout and where it hands on its last line are to be made again.
+    void invalidate(int index);
     [[nodiscard]] qsizetype keptOnLine(int index, qsizetype position);
+    // Where a word move from `position`, shown by chunk `index`, ends (within its paragraph).
+    [[nodiscard]] qsizetype wordForward(int index, qsizetype position);
+    [[nodiscard]] qsizetype wordBackward(int index, qsizetype position);
     void trimCache();
     void invalidateTops() { m_topsValid = false; }
     void computeTops() const;
     [[nodiscard]] bool holdsPreedit(int index) const {
-        return m_preeditPosition >= 0 && chunkOf(m_preeditPosition) == index;
+        return m_preeditPosition >= 0 && m_preeditChunk == index;
     }
-    [[nodiscard]] qsizetype paragraphStart(qsizetype position) const;
-    [[nodiscard]] qsizetype paragraphEnd(qsizetype position) const;
+    // The paragraph's ends around `position` as far as the layout of chunk `index` holds it.
+    [[nodiscard]] qsizetype paragraphStart(int index, qsizetype position) const;
+    [[nodiscard]] qsizetype paragraphEnd(int index, qsizetype position) const;
     [[nodiscard]] qsizetype contentEnd(const Chunk &chunk) const { return chunk.end - chunk.breakLength; }
     // The offset of a text position in the chunk's layout text (which holds the pre-edit too).
     [[nodiscard]] int toLayout(int index, qsizetype position) const;
@@ -144,6 +205,8 @@ private:
     mutable bool m_topsValid = false;
     LayoutCache m_layouts;
     qsizetype m_preeditPosition = -1;
+    // The chunk that shows the pre-edit, chosen where it was set.
+    int m_preeditChunk = -1;
     QString m_preedit;
     QList<QTextLayout::FormatRange> m_preeditFormats;
 };

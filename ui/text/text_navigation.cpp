@@ -13,7 +13,7 @@ namespace ui {
 
 QRectF TextChunks::cursorRect(qsizetype position, int preeditCursor) {
     position = snap(position, false);
-    const int index = chunkOf(position);
+    const int index = shownChunkOf(position);
     const QTextLayout &layout = layoutOf(index);
     int offset = toLayout(index, position);
     if (position == m_preeditPosition) offset += preeditCursor;
@@ -29,8 +29,9 @@ qsizetype TextChunks::positionAt(QPointF point) {
     const QTextLayout &layout = layoutOf(index);
     const qreal top = chunkTop(index);
     if (layout.lineCount() == 0) return m_chunks[size_t(index)].start;
-    int lineIndex = 0;
-    for (int i = 0; i < layout.lineCount(); ++i) {
+    const int first = firstShownLine(index);
+    int lineIndex = first;
+    for (int i = first, shown = shownLineCount(index); i < first + shown; ++i) {
         if (top + layout.lineAt(i).y() <= point.y()) lineIndex = i;
     }
     const QTextLine line = layout.lineAt(lineIndex);
@@ -39,23 +40,26 @@ qsizetype TextChunks::positionAt(QPointF point) {
 }
 
 qsizetype TextChunks::keptOnLine(int index, qsizetype position) {
-    // Where a paragraph is split, the chunk's end is the start of the next chunk's first line;
-    // a position that aims at the end of this chunk's last line stays one character before it.
+    // Where a paragraph is split after a chunk of one line, the chunk's end is the start of the
+    // next chunk's first line; a position that aims at the end of this chunk's line stays one
+    // character before it. (A chunk of more lines hands its last line on and wraps as one layout.)
     const Chunk &chunk = m_chunks[size_t(index)];
-    if (position < chunk.end || chunk.breakLength > 0 || index + 1 == int(m_chunks.size())) return position;
+    if (position < chunk.end || chunk.breakLength > 0 || index + 1 == int(m_chunks.size()) ||
+        handsOver(index))
+        return position;
     const QTextLayout &layout = layoutOf(index);
     return fromLayout(index, layout.previousCursorPosition(toLayout(index, chunk.end)));
 }
 
-qsizetype TextChunks::paragraphStart(qsizetype position) const {
-    const qsizetype from = m_chunks[size_t(chunkOf(position))].start;
+qsizetype TextChunks::paragraphStart(int index, qsizetype position) const {
+    const qsizetype from = m_chunks[size_t(index)].shownFrom;
     while (position > from && !isLineBreak(m_text.at(position - 1)))
         --position;
     return position;
 }
 
-qsizetype TextChunks::paragraphEnd(qsizetype position) const {
-    const qsizetype to = contentEnd(m_chunks[size_t(chunkOf(position))]);
+qsizetype TextChunks::paragraphEnd(int index, qsizetype position) const {
+    const qsizetype to = contentEnd(m_chunks[size_t(index)]);
     while (position < to && !isLineBreak(m_text.at(position)))
         ++position;
     return position;
@@ -67,43 +71,73 @@ qsizetype TextChunks::nextPosition(qsizetype position, bool word) {
     position = snap(position, true);
     if (position >= m_text.size()) return m_text.size();
     if (isLineBreak(m_text.at(position))) return position + lineBreakLengthAt(m_text, position);
-    const int index = chunkOf(position);
+    const int index = shownChunkOf(position);
     const Chunk &chunk = m_chunks[size_t(index)];
     if (position >= contentEnd(chunk)) {
         if (index + 1 < int(m_chunks.size())) return m_chunks[size_t(index) + 1].start;
         return m_text.size();
     }
+    if (word) return snap(std::max(position + 1, wordForward(index, position)), true);
     const QTextLayout &layout = layoutOf(index);
-    const int offset = layout.nextCursorPosition(toLayout(index, position),
-                                                 word ? QTextLayout::SkipWords : QTextLayout::SkipCharacters);
-    const qsizetype next = std::min(fromLayout(index, offset), paragraphEnd(position));
+    const int offset = layout.nextCursorPosition(toLayout(index, position), QTextLayout::SkipCharacters);
+    const qsizetype next = std::min(fromLayout(index, offset), paragraphEnd(index, position));
     return snap(std::max(position + 1, next), true);
+}
+
+// A word move that ends where a chunk's layout ends (or starts) may only have run out of text: where
+// a split paragraph goes on and the chunk beside hands a line over, the move is made again in that
+// chunk's layout, which holds the characters on both sides of the place.
+qsizetype TextChunks::wordForward(int index, qsizetype position) {
+    for (;;) {
+        const qsizetype next =
+            std::min(fromLayout(index, layoutOf(index).nextCursorPosition(toLayout(index, position),
+                                                                          QTextLayout::SkipWords)),
+                     paragraphEnd(index, position));
+        const qsizetype end = contentEnd(m_chunks[size_t(index)]);
+        if (next < end || !continues(index) || !handsOver(index)) return next;
+        position = std::max(position, snap(end - 1, false));
+        ++index;
+    }
+}
+
+qsizetype TextChunks::wordBackward(int index, qsizetype position) {
+    for (;;) {
+        const qsizetype previous =
+            std::max(fromLayout(index, layoutOf(index).previousCursorPosition(toLayout(index, position),
+                                                                              QTextLayout::SkipWords)),
+                     paragraphStart(index, position));
+        const qsizetype from = m_chunks[size_t(index)].shownFrom;
+        if (previous > from || index == 0 || !continues(index - 1) || !handsOver(index - 1)) return previous;
+        position = std::min(position, snap(from + 1, true));
+        --index;
+    }
 }
 
 qsizetype TextChunks::previousPosition(qsizetype position, bool word) {
     position = snap(position, false);
     if (position <= 0) return 0;
     if (isLineBreak(m_text.at(position - 1))) return snap(position - 1, false);
-    const int index = chunkOf(position);
+    const int index = shownChunkOf(position);
     const Chunk &chunk = m_chunks[size_t(index)];
-    if (position <= chunk.start) {
-        // A split inside a paragraph: step back within the chunk before.
-        const Chunk &before = m_chunks[size_t(index) - 1];
+    if (position <= chunk.shownFrom) {
+        // A split inside a paragraph: step back within the chunk before, whose layout holds the
+        // text up to its end.
+        if (word) return snap(wordBackward(index - 1, position), false);
         const QTextLayout &layout = layoutOf(index - 1);
-        const int offset = layout.previousCursorPosition(
-            toLayout(index - 1, before.end), word ? QTextLayout::SkipWords : QTextLayout::SkipCharacters);
-        return snap(std::max(fromLayout(index - 1, offset), paragraphStart(before.end - 1)), false);
+        const int offset =
+            layout.previousCursorPosition(toLayout(index - 1, position), QTextLayout::SkipCharacters);
+        return snap(std::max(fromLayout(index - 1, offset), paragraphStart(index - 1, position)), false);
     }
+    if (word) return snap(std::min(position - 1, wordBackward(index, position)), false);
     const QTextLayout &layout = layoutOf(index);
-    const int offset = layout.previousCursorPosition(
-        toLayout(index, position), word ? QTextLayout::SkipWords : QTextLayout::SkipCharacters);
-    const qsizetype previous = std::max(fromLayout(index, offset), paragraphStart(position));
+    const int offset = layout.previousCursorPosition(toLayout(index, position), QTextLayout::SkipCharacters);
+    const qsizetype previous = std::max(fromLayout(index, offset), paragraphStart(index, position));
     return snap(std::min(position - 1, previous), false);
 }
 
 qsizetype TextChunks::lineStart(qsizetype position) {
     position = snap(position, false);
-    const int index = chunkOf(position);
+    const int index = shownChunkOf(position);
     const QTextLayout &layout = layoutOf(index);
     const QTextLine line = lineAt(layout, toLayout(index, position));
     if (!line.isValid()) return position;
@@ -112,7 +146,7 @@ qsizetype TextChunks::lineStart(qsizetype position) {
 
 qsizetype TextChunks::lineEnd(qsizetype position) {
     position = snap(position, false);
-    const int index = chunkOf(position);
+    const int index = shownChunkOf(position);
     const QTextLayout &layout = layoutOf(index);
     const QTextLine line = lineAt(layout, toLayout(index, position));
     if (!line.isValid()) return position;
@@ -127,20 +161,21 @@ qsizetype TextChunks::lineEnd(qsizetype position) {
 
 qsizetype TextChunks::positionOnLine(qsizetype position, int lines, qreal x) {
     position = snap(position, false);
-    int index = chunkOf(position);
-    int lineIndex = lineAt(layoutOf(index), toLayout(index, position)).lineNumber() + lines;
+    int index = shownChunkOf(position);
+    int lineIndex =
+        lineAt(layoutOf(index), toLayout(index, position)).lineNumber() - firstShownLine(index) + lines;
     while (lineIndex < 0) {
         if (index == 0) return -1;
         --index;
-        lineIndex += layoutOf(index).lineCount();
+        lineIndex += shownLineCount(index);
     }
-    while (lineIndex >= layoutOf(index).lineCount()) {
+    while (lineIndex >= shownLineCount(index)) {
         if (index + 1 >= int(m_chunks.size())) return -1;
-        lineIndex -= layoutOf(index).lineCount();
+        lineIndex -= shownLineCount(index);
         ++index;
     }
     const QTextLayout &layout = layoutOf(index);
-    const QTextLine line = layout.lineAt(lineIndex);
+    const QTextLine line = layout.lineAt(lineIndex + firstShownLine(index));
     const int offset = std::min(offsetNearest(layout, line, x), lastOffsetOn(layout, line));
     trimCache();
     return snap(keptOnLine(index, fromLayout(index, offset)), false);
@@ -159,28 +194,26 @@ bool isWordSeparator(QChar c) {
 // the word (or of the run of separators) the position is in or just after, then forward to its end.
 std::pair<qsizetype, qsizetype> TextChunks::wordAt(qsizetype position) {
     position = snap(position, false);
-    const qsizetype from = paragraphStart(position);
-    const qsizetype to = paragraphEnd(position);
+    const int index = shownChunkOf(position);
+    const qsizetype from = paragraphStart(index, position);
+    const qsizetype to = paragraphEnd(index, position);
     if (from == to) return {position, position};
-    const int index = chunkOf(position);
     qsizetype start = position;
     if (position > from) {
         const QChar before = m_text.at(position - 1);
-        if (!(position == to && (before.isSpace() || isWordSeparator(before)))) {
-            const QTextLayout &layout = layoutOf(index);
-            const int offset = layout.previousCursorPosition(
-                toLayout(index, position) + (position < to ? 1 : 0), QTextLayout::SkipWords);
-            start = std::max(from, snap(fromLayout(index, offset), false));
-        }
+        if (!(position == to && (before.isSpace() || isWordSeparator(before))))
+            start = snap(wordBackward(index, position + (position < to ? 1 : 0)), false);
     }
+    // A word goes on past the chunk where its paragraph does.
+    const qsizetype wordTo = continues(index) ? m_text.size() : to;
     qsizetype end = start;
-    if (end < to) {
+    if (end < wordTo) {
         if (isWordSeparator(m_text.at(end))) {
             ++end;
-            while (end < to && isWordSeparator(m_text.at(end)))
+            while (end < wordTo && isWordSeparator(m_text.at(end)))
                 ++end;
         } else {
-            while (end < to && !m_text.at(end).isSpace() && !isWordSeparator(m_text.at(end)))
+            while (end < wordTo && !m_text.at(end).isSpace() && !isWordSeparator(m_text.at(end)))
                 ++end;
         }
     }
@@ -206,16 +239,17 @@ std::pair<qsizetype, qsizetype> TextChunks::paragraphAt(qsizetype position) cons
 
 std::pair<qsizetype, qsizetype> TextChunks::lineRange(qsizetype position) {
     position = snap(position, false);
-    const int index = chunkOf(position);
+    const int index = shownChunkOf(position);
     const QTextLayout &layout = layoutOf(index);
     const QTextLine line = lineAt(layout, toLayout(index, position));
     if (!line.isValid()) return {position, position};
     const qsizetype start = fromLayout(index, line.textStart());
     qsizetype end =
         std::min(fromLayout(index, line.textStart() + line.textLength()), m_chunks[size_t(index)].end);
-    // The line break that ends the line belongs to it.
+    // The line break that ends the line belongs to it; that is the chunk's own only on its last
+    // line (a line that ends with a line break inside the chunk is followed by one more).
     if (end < m_text.size() && end == contentEnd(m_chunks[size_t(index)]) &&
-        m_chunks[size_t(index)].breakLength > 0)
+        m_chunks[size_t(index)].breakLength > 0 && line.lineNumber() + 1 == layout.lineCount())
         end = m_chunks[size_t(index)].end;
     else if (end > start && end < m_text.size() && m_text.at(end - 1) == u'\r' && m_text.at(end) == u'\n')
         ++end;
@@ -228,12 +262,13 @@ int TextChunks::preeditOffsetAt(QPointF point) {
     if (!holdsPreedit(index)) return -1;
     const QTextLayout &layout = layoutOf(index);
     const qreal top = chunkTop(index);
-    int lineIndex = 0;
-    for (int i = 0; i < layout.lineCount(); ++i) {
+    const int first = firstShownLine(index);
+    int lineIndex = first;
+    for (int i = first, shown = shownLineCount(index); i < first + shown; ++i) {
         if (top + layout.lineAt(i).y() <= point.y()) lineIndex = i;
     }
     const int offset = layout.lineAt(lineIndex).xToCursor(point.x());
-    const int at = int(m_preeditPosition - m_chunks[size_t(index)].start);
+    const int at = toLayout(index, m_preeditPosition);
     if (offset < at || offset > at + m_preedit.size()) return -1;
     return offset - at;
 }

@@ -32,6 +32,8 @@ private slots:
     void noWidthMeansNoWrapping();
     void rightToLeftParagraphsAlignRight();
     void preeditTakesItsPlace();
+    void contextGetsAHiddenLine_data();
+    void contextGetsAHiddenLine();
 };
 
 void ChunkLayoutTest::lineBreaksKeepTheOffsets_data() {
@@ -50,7 +52,7 @@ void ChunkLayoutTest::lineBreaksKeepTheOffsets_data() {
 void ChunkLayoutTest::lineBreaksKeepTheOffsets() {
     QFETCH(QString, text);
     QFETCH(QList<int>, lineStarts);
-    const auto [layout, height] = layOutChunk(text, style(400));
+    const auto [layout, height, context] = layOutChunk(text, style(400));
     QCOMPARE(layout->text().size(), text.size());
     QList<int> starts;
     for (int i = 0; i < layout->lineCount(); ++i)
@@ -61,7 +63,7 @@ void ChunkLayoutTest::lineBreaksKeepTheOffsets() {
 
 void ChunkLayoutTest::emptyTextIsOneLine() {
     const ChunkLayoutStyle s = style(400);
-    const auto [layout, height] = layOutChunk(QString(), s);
+    const auto [layout, height, context] = layOutChunk(QString(), s);
     QCOMPARE(layout->lineCount(), 1);
     QCOMPARE(height, s.lineSpacing);
 }
@@ -74,7 +76,7 @@ void ChunkLayoutTest::noWidthMeansNoWrapping() {
 
 void ChunkLayoutTest::rightToLeftParagraphsAlignRight() {
     const ChunkLayoutStyle s = style(400);
-    const auto [layout, height] = layOutChunk(u"abc\n\u05D0\u05D1\u05D2\nabc"_s, s);
+    const auto [layout, height, context] = layOutChunk(u"abc\n\u05D0\u05D1\u05D2\nabc"_s, s);
     QCOMPARE(layout->lineCount(), 3);
     QCOMPARE(layout->lineAt(0).position().x(), 0);
     QVERIFY(layout->lineAt(1).position().x() > s.width / 2);
@@ -85,10 +87,42 @@ void ChunkLayoutTest::rightToLeftParagraphsAlignRight() {
 }
 
 void ChunkLayoutTest::preeditTakesItsPlace() {
-    const auto [layout, height] = layOutChunk(u"ab"_s, style(400), 1, u"하"_s);
+    const auto [layout, height, context] = layOutChunk(u"ab"_s, style(400), 1, u"하"_s);
     QCOMPARE(layout->preeditAreaPosition(), 1);
     QCOMPARE(layout->preeditAreaText(), u"하"_s);
     QVERIFY(layout->lineAt(0).cursorToX(2) > layout->lineAt(0).cursorToX(1));
+}
+
+// Characters given as context before a place where a paragraph goes on get a first line of their
+// own that takes no height; where that line cannot end right after them, they are left out.
+void ChunkLayoutTest::contextGetsAHiddenLine_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("context");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("after a space") << u"alpha beta gamma"_s << 6 << true;
+    QTest::newRow("between two syllables") << u"회의자료정리"_s << 2 << true;
+    QTest::newRow("inside a word") << u"alphabet soup"_s << 3 << true;
+    QTest::newRow("a mark after it joins its last letter") << u"e\u0301tude"_s << 1 << false;
+}
+
+void ChunkLayoutTest::contextGetsAHiddenLine() {
+    QFETCH(QString, text);
+    QFETCH(int, context);
+    QFETCH(bool, kept);
+    const ChunkLayoutStyle s = style(400);
+    const auto made = layOutChunk(text, s, -1, QString(), context);
+    QCOMPARE(made.context, kept);
+    QCOMPARE(made.height, s.lineSpacing);
+    if (kept) {
+        QCOMPARE(made.layout->text().size(), text.size());
+        QCOMPARE(made.layout->lineCount(), 2);
+        QCOMPARE(made.layout->lineAt(0).textLength(), context);
+        QCOMPARE(made.layout->lineAt(1).textStart(), context);
+        QCOMPARE(made.layout->lineAt(1).y(), 0);
+    } else {
+        QCOMPARE(made.layout->text().size(), text.size() - context);
+        QCOMPARE(made.layout->lineCount(), 1);
+    }
 }
 
 QTEST_MAIN(ChunkLayoutTest)

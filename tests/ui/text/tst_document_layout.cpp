@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTextLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -62,6 +63,8 @@ QString textOfKind(const QString &kind) {
     if (kind == u"short lines") return shortLines(size);
     if (kind == u"Hangul") return hangulRun(size);
     if (kind == u"unbroken letters") return letterRun(size);
+    // Lines of exactly as many letters each: wrapping started anywhere else never meets it again.
+    if (kind == u"one letter") return QString(size, u'x');
     return mixedBreaks(size);
 }
 
@@ -84,9 +87,63 @@ Layout layoutOf(TextChunks &chunks) {
     return layout;
 }
 
-void prepare(TextChunks &chunks) {
-    chunks.setFont(QFont(u"Noto Sans KR"_s, 11));
-    chunks.setWidth(viewWidth);
+QFont viewFont() {
+    return QFont(u"Noto Sans KR"_s, 11);
+}
+
+void prepare(TextChunks &chunks, qreal width = viewWidth) {
+    chunks.setFont(viewFont());
+    chunks.setWidth(width);
+}
+
+QList<qsizetype> lineStartsOf(TextChunks &chunks, qsizetype from = 0) {
+    QList<qsizetype> starts;
+    for (qsizetype position = from;;) {
+        starts.append(position);
+        const qsizetype end = chunks.lineRange(position).second;
+        // The last line ends at the end of the text, where no line starts unless a break ends it.
+        const QString &text = chunks.text();
+        if (end <= position ||
+            (end == text.size() && !text.endsWith(u'\n') && !text.endsWith(u'\r') &&
+             !text.endsWith(QChar::LineSeparator) && !text.endsWith(QChar::ParagraphSeparator)))
+            break;
+        position = end;
+    }
+    return starts;
+}
+
+void compareLineStarts(const QList<qsizetype> &actual, const QList<qsizetype> &expected) {
+    for (qsizetype i = 0; i < std::min(actual.size(), expected.size()); ++i) {
+        if (actual[i] != expected[i])
+            QFAIL(qPrintable(u"line %1 starts at %2 instead of %3"_s.arg(i).arg(actual[i]).arg(expected[i])));
+    }
+    QCOMPARE(actual.size(), expected.size());
+}
+
+// Where the lines of the whole text start when it is laid out at once, as a text document lays
+// out each paragraph: one QTextLayout, every line break a line separator (the "\r" of a "\r\n" a
+// zero-width space, as the chunks have them), wrapped at word boundaries or anywhere.
+QList<qsizetype> lineStartsAtOnce(const QString &text, qreal width) {
+    QString shown = text;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QChar c = shown.at(i);
+        if (c == u'\r' && i + 1 < shown.size() && shown.at(i + 1) == u'\n')
+            shown[i] = QChar(0x200B);
+        else if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            shown[i] = QChar::LineSeparator;
+    }
+    QTextLayout layout(shown, viewFont());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<qsizetype> starts;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        starts.append(line.textStart());
+    }
+    layout.endLayout();
+    return starts;
 }
 
 // Edits as the view makes them: the text is replaced, then the chunks are told where.
@@ -121,6 +178,8 @@ class DocumentLayoutTest : public QObject {
 private slots:
     void editsLayOutAsAFreshText_data();
     void editsLayOutAsAFreshText();
+    void linesStartAsInOneLayout_data();
+    void linesStartAsInOneLayout();
     void typingIntoOneLineKeepsItsLines();
 };
 
@@ -190,6 +249,51 @@ void DocumentLayoutTest::editsLayOutAsAFreshText() {
                     QString::number(expected.lines[i].x()))));
     }
     QCOMPARE(actual.height, expected.height);
+    // And those lines are where the whole text laid out at once has them, across chunk boundaries.
+    compareLineStarts(lineStartsOf(edited.chunks), lineStartsAtOnce(edited.text, viewWidth));
+}
+
+// A paragraph longer than a chunk wraps as one layout of it would: every line starts where it
+// starts in a layout of the whole text, at widths that put few or many lines in a chunk, and
+// wherever the reader first looked (at the start, or straight at the end of the text).
+void DocumentLayoutTest::linesStartAsInOneLayout_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<bool>("fromTheEnd");
+    for (const QString &kind : {u"one-line JSON"_s, u"Hangul"_s, u"unbroken letters"_s, u"one letter"_s,
+                                u"mixed line breaks"_s, u"short lines"_s}) {
+        for (const qreal width : {90.0, 600.0, 2400.0}) {
+            for (const bool fromTheEnd : {false, true})
+                QTest::addRow("%s, %g px%s", qPrintable(kind), width, fromTheEnd ? ", end first" : "")
+                    << kind << width << fromTheEnd;
+        }
+    }
+}
+
+void DocumentLayoutTest::linesStartAsInOneLayout() {
+    QFETCH(QString, kind);
+    QFETCH(qreal, width);
+    QFETCH(bool, fromTheEnd);
+    const QString text = textOfKind(kind);
+    TextChunks chunks;
+    prepare(chunks, width);
+    chunks.setText(text);
+    const QList<qsizetype> atOnce = lineStartsAtOnce(text, width);
+    if (fromTheEnd) {
+        // Ctrl+End first: the last chunks are laid out before any chunk above them, placed from a
+        // guess a few chunks before where a paragraph runs on, and then settled.
+        const QRectF end = chunks.cursorRect(text.size());
+        chunks.layOut(end.top() - 800, end.bottom());
+        const bool oneParagraph = kind != u"short lines" && kind != u"mixed line breaks";
+        QCOMPARE(chunks.settling(), oneParagraph);
+        for (int round = 0; round < 100 && chunks.settling(); ++round)
+            chunks.settle(QDeadlineTimer(QDeadlineTimer::Forever));
+        QVERIFY(!chunks.settling());
+        // The last lines, read before any line above them.
+        const auto tail = std::lower_bound(atOnce.begin(), atOnce.end(), text.size() - 3000);
+        compareLineStarts(lineStartsOf(chunks, *tail), atOnce.mid(tail - atOnce.begin()));
+    }
+    compareLineStarts(lineStartsOf(chunks), atOnce);
 }
 
 void DocumentLayoutTest::typingIntoOneLineKeepsItsLines() {
