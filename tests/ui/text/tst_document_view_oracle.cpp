@@ -625,6 +625,33 @@ private:
         while (tail < before.size() - head && tail < after.size() - head &&
                before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
             ++tail;
+        // A change next to a run of equal characters in TextEdit's text may have been made anywhere
+        // in the run: typing a space before a no-break space leaves TextEdit's text as typing it
+        // after would. Where such a run holds a character that TextEdit reports as another ("\r\n",
+        // "\r" and the separators as "\n", a no-break space as a space), the run is left out of
+        // what must be kept.
+        const auto reportedAsAnother = [&](int position) {
+            const int at = viewPosition(rawBefore, position);
+            if (at >= rawBefore.size()) return false;
+            const QChar c = rawBefore.at(at);
+            return c == QChar::Nbsp || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
+                   c == u'\r';
+        };
+        if (head > 0) {
+            qsizetype run = head;
+            bool reported = false;
+            while (run > 0 && before.at(run - 1) == before.at(head - 1))
+                reported = reportedAsAnother(int(--run)) || reported;
+            if (reported) head = run;
+        }
+        if (tail > 0) {
+            const qsizetype first = before.size() - tail;
+            qsizetype run = first;
+            bool reported = false;
+            while (run < before.size() && before.at(run) == before.at(first))
+                reported = reportedAsAnother(int(run++)) || reported;
+            if (reported) tail = before.size() - run;
+        }
         const int rawHead = viewPosition(rawBefore, int(head));
         const int rawTail = int(rawBefore.size()) - viewPosition(rawBefore, int(before.size() - tail));
         const auto keeps = [&](const QString &kept, bool atStart) {
@@ -780,8 +807,36 @@ QStringList asAnInputMethodSends(const QStringList &steps) {
     return out;
 }
 
+// A text longer than several of the view's chunks, of short paragraphs ended by every kind of line
+// break the view keeps ("\n", "\r\n", "\r", U+2029), with no-break spaces among the words; its
+// sequences use the keys, typing, composition and the clipboard only (no clicks, no page keys),
+// because the text reaches far below both items and TextEdit has no page of its own (2).
+QString longText(std::mt19937 &random) {
+    static const QStringList breaks = {u"\n"_s, u"\n"_s, u"\r\n"_s, u"\r"_s, u"\u2029"_s};
+    static const QStringList words = {u"word"_s,    u"ab"_s,    u"한글"_s,  u"가나다"_s, u"\U0001F600"_s,
+                                      u"e\u0301"_s, u"a.b,c"_s, u"don't"_s, u"12 34"_s,  u"\u00a0"_s};
+    const auto some = [&random](int most) { return std::uniform_int_distribution<int>(0, most)(random); };
+    QString text;
+    const int length = 2500 + some(5000);
+    while (text.size() < length) {
+        for (int i = some(10); i >= 0; --i)
+            text += words.at(some(int(words.size()) - 1)) + (some(3) == 0 ? QString() : u" "_s);
+        text += breaks.at(some(int(breaks.size()) - 1));
+    }
+    return text;
+}
+
+bool pagesOrClicks(const QString &step) {
+    return step.contains(u"Pg"_s) || step.contains(u"click:"_s) || step.startsWith(u"drag:"_s) ||
+           step.startsWith(u"middle:"_s);
+}
+
 Sequence randomSequence(quint32 seed) {
     static const QStringList keys = keySteps();
+    // One sequence in eight starts from a long text, chosen by a generator of its own so that the
+    // other sequences stay what they were for the same seeds.
+    std::mt19937 longRandom(seed ^ 0x5bd1e995u);
+    const bool isLong = std::uniform_int_distribution<int>(0, 7)(longRandom) == 0;
     std::mt19937 random(seed);
     const auto pick = [&random](const QStringList &from) {
         return from.at(std::uniform_int_distribution<qsizetype>(0, from.size() - 1)(random));
@@ -794,6 +849,10 @@ Sequence randomSequence(quint32 seed) {
     for (int i = some(12); i > 0; --i)
         sequence.text += pick(pieces);
     if (chance(15)) sequence.limit = 4 + some(12);
+    if (isLong) {
+        sequence.text = longText(longRandom);
+        sequence.limit = -1;
+    }
     // Positions past the end land on the end.
     const auto position = [&]() { return QString::number(some(int(sequence.text.size()) + 12)); };
     static const QStringList calls = {u"selectAll"_s, u"cut"_s,  u"copy"_s,    u"paste"_s,
@@ -827,8 +886,11 @@ Sequence randomSequence(quint32 seed) {
             step = u"select:"_s + position() + u'-' + position();
         else if (roll < 97)
             step = u"cursor:"_s + position();
+        else if (isLong)
+            step = u"clip:"_s + pick(pieces) + (chance(50) ? u"\r\n"_s : u"\u2029"_s) + pick(pieces);
         else
             step = u"clip:"_s + pick(pieces) + pick(pieces);
+        if (isLong && pagesOrClicks(step)) continue;
         sequence.steps.append(step);
     }
     sequence.steps = asAnInputMethodSends(sequence.steps);
@@ -1053,6 +1115,20 @@ void DocumentViewOracleTest::handPickedSequencesMatch_data() {
     QTest::newRow("edits before the end add no blank lines")
         << shortLines << -1
         << QStringList{u"cursor:"_s + before, u"type:abcde"_s, u"key:Ctrl+End"_s, u"key:Up"_s};
+
+    // Paragraphs longer than the view's chunks wrap as one: no short line where a chunk ends, the
+    // caret moves over the boundary line by line, and typing beside it reflows as TextEdit does.
+    const QStringList acrossChunks = {
+        u"cursor:2040"_s, u"key:Down"_s,       u"key:Down"_s,       u"key:Up"_s,       u"key:End"_s,
+        u"key:Home"_s,    u"key:Shift+Down"_s, u"type:xyz "_s,      u"key:Up"_s,       u"key:Down"_s,
+        u"key:Down"_s,    u"undo"_s,           u"key:Ctrl+Right"_s, u"key:Ctrl+Left"_s};
+    QTest::newRow("words across chunks") << u"abcdefghij "_s.repeated(400) << -1 << acrossChunks;
+    QTest::newRow("hangul across chunks") << u"회의 자료를 정리했다 "_s.repeated(360) << -1 << acrossChunks;
+    QTest::newRow("unbroken letters across chunks")
+        << u"abcdefghijklmnopqrstuvwxyz"_s.repeated(180) << -1 << acrossChunks;
+    QTest::newRow("one-line JSON across chunks")
+        << u"{\"id\":\"n-1\",\"title\":\"회의 자료\",\"body\":\"다음 주 발표 준비\"},"_s.repeated(130) << -1
+        << acrossChunks;
 }
 
 // Hand-picked sequences: each step leaves the view as it leaves the toolkit's TextEdit.
