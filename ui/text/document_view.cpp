@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QQuickWindow>
 #include <QStyleHints>
 #include <QTextBoundaryFinder>
 
@@ -30,8 +31,10 @@ namespace {
 constexpr qsizetype surroundingReach = 256;
 // Laid out above and below the view, so that a small scroll finds its lines ready.
 constexpr qreal layoutMargin = 200;
-// How long one step of placing a long paragraph's chunks may hold the window, in milliseconds.
+// How long one step of placing a long paragraph's chunks may hold the window, and how often it
+// comes, in milliseconds: frames and keys keep most of the time.
 constexpr int settleSlice = 4;
+constexpr int settleInterval = 10;
 // How often a drag held past an edge scrolls on.
 constexpr int dragScrollInterval = 50;
 
@@ -482,7 +485,21 @@ void DocumentView::scrollTo(qsizetype position, int preeditCursor) {
     setContentY(y);
     // The last lines' heights are estimates until they are laid out; keep the end in view.
     m_stickToEnd = position == m_text.size() && y >= maximumContentY() - 0.5;
-    if (m_chunks.settling() && !m_settle.isActive()) m_settle.start(0, this);
+    settleAfterFrame();
+}
+
+// The chunks placed provisionally are settled from the frame after the one that shows them on,
+// so that the first frame after a paste or a jump waits for no settling.
+void DocumentView::settleAfterFrame() {
+    if (!m_chunks.settling() || m_settle.isActive() || m_settleQueued || !window()) return;
+    m_settleQueued = true;
+    connect(
+        window(), &QQuickWindow::frameSwapped, this,
+        [this] {
+            m_settleQueued = false;
+            if (m_chunks.settling() && !m_settle.isActive()) m_settle.start(settleInterval, this);
+        },
+        Qt::SingleShotConnection);
 }
 
 void DocumentView::relayout() {
@@ -520,7 +537,7 @@ void DocumentView::updatePolish() {
         }
         if (!changed || !moved) break;
     }
-    if (m_chunks.settling() && !m_settle.isActive()) m_settle.start(0, this);
+    settleAfterFrame();
 }
 
 void DocumentView::paint(QPainter *painter) {

@@ -182,6 +182,7 @@ private:
     void dragTo(QPointF point);
     void scrollToCursor();
     void scrollTo(qsizetype position, int preeditCursor);
+    void settleAfterFrame();
     void setContentHeight(qreal height);
     void relayout();
     void cursorMoved();
@@ -222,6 +223,7 @@ private:
     QBasicTimer m_dragScroll;
     // Places the chunks of a long paragraph that a jump into it placed provisionally, between frames.
     QBasicTimer m_settle;
+    bool m_settleQueued = false;
     QPointF m_dragPoint;
     EditHistory m_history;
 };

@@ -117,7 +117,7 @@ private:
     // How many characters before a chunk that goes on with a paragraph its layout reads.
     static constexpr qsizetype lineBreakContext = 32;
     // How many chunks placing one may lay out before it places them provisionally.
-    static constexpr int placingLayouts = 8;
+    static constexpr int placingLayouts = 1;
 
     struct Chunk {
         qsizetype start = 0;

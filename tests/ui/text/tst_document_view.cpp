@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <QWheelEvent>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -237,6 +238,7 @@ private slots:
     void copyGivesTheSelectedText();
     void pasteKeepsEveryCharacter_data();
     void pasteKeepsEveryCharacter();
+    void pastedParagraphSettlesAsOneLayout();
     void cursorMovesStayOnCharacters_data();
     void cursorMovesStayOnCharacters();
     void typingInsertsAtTheCursor_data();
@@ -550,6 +552,46 @@ void DocumentViewTest::pasteKeepsEveryCharacter() {
     screen.key(standardKey(QKeySequence::Copy));
     const QString copied = QGuiApplication::clipboard()->text();
     QVERIFY2(copied == text, qPrintable(difference(copied, text)));
+}
+
+// A paste leaves the caret at the end of a paragraph of many chunks, which are placed from a guess
+// near the end at first; between the frames that follow, the view places them from the start, and
+// the lines at the end come to be those of one layout of the paragraph. Lines of one repeated
+// letter hold the same number each, so wrapping from the guess never meets the true lines again.
+void DocumentViewTest::pastedParagraphSettlesAsOneLayout() {
+    const QString text(60000, u'x');
+    ViewOnScreen screen{QString()};
+    QVERIFY(screen.view);
+    screen.harness.paste(text);
+    QVERIFY(screen.harness.waitForFrame());
+    QVERIFY(screen.inView(int(text.size())));
+
+    QTextLayout layout(text, screen.view->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<int> expected;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(screen.view->width());
+        if (line.textStart() >= text.size() - 3000) expected.append(line.textStart());
+    }
+    layout.endLayout();
+    QVERIFY(expected.size() > 2);
+    const auto linesAtTheEnd = [&] {
+        QList<int> starts;
+        for (int position = expected.first(); position < text.size();) {
+            starts.append(position);
+            const int end = screen.view->lineAround(position).second;
+            if (end <= position) break;
+            position = end;
+        }
+        return starts;
+    };
+    for (int frame = 0; frame < 300 && linesAtTheEnd() != expected; ++frame)
+        QVERIFY(screen.harness.waitForFrame());
+    QCOMPARE(linesAtTheEnd(), expected);
+    QVERIFY(screen.inView(int(text.size())));
 }
 
 void DocumentViewTest::cursorMovesStayOnCharacters_data() {

@@ -33,8 +33,8 @@ using uitest::QmlHarness;
 // same font and width, and then the same steps (keys, typing, input-method composition, clicks,
 // drags, the clipboard, undo), and after every step they must agree on the text, the cursor, the
 // selection, the pre-edit text, the line the caret is drawn on, and which of textChanged,
-// cursorPositionChanged and selectionChanged they announced. Texts keep their paragraphs shorter
-// than the view's chunks (TextChunks::maximumChunk), so that both break lines at the same places.
+// cursorPositionChanged and selectionChanged they announced. Paragraphs longer than the view's
+// chunks (TextChunks::maximumChunk) wrap in both as one, and some rows and random texts have them.
 //
 // Steps are strings, so that a sequence can be printed and pasted back as a table row:
 //   "type:TEXT"        key presses carrying TEXT, one per code point
@@ -762,11 +762,11 @@ QStringList keySteps() {
     return keys;
 }
 
-// Pieces of text without "\r", U+2029 or no-break spaces: words in two scripts, spaces, line
-// breaks, an emoji outside the basic plane and a combining accent. With those three in starting
+// Pieces of the short texts, without "\r", U+2029 or no-break spaces: words in two scripts, spaces,
+// line breaks, an emoji outside the basic plane and a combining accent. With those three in short
 // texts and copies, random runs meet divergences of the kinds they already report for double-click
-// drags and Shift+clicks first; the hand-picked rows and the byte-for-byte checks (1) cover them
-// until those are mended. U+2028 stays out for good (7).
+// drags and Shift+clicks first; the long texts (longText), the hand-picked rows and the
+// byte-for-byte checks (1) have them. U+2028 stays out for good (7).
 const QStringList pieces = {u"word"_s,  u"ab"_s,    u"x"_s,      u" "_s,          u"  "_s,
                             u"\n"_s,    u"한글"_s,  u"가나다"_s, u"\U0001F600"_s, u"e\u0301"_s,
                             u"a.b,c"_s, u"don't"_s, u"12 34"_s,  u"\n\n"_s};
