@@ -77,13 +77,7 @@ void TextChunks::edit(const QString &text, qsizetype start, qsizetype removed, q
     const qsizetype delta = inserted - removed;
     const qsizetype editEnd = start + removed;
     // A pre-edit's layout is made again by its owner after the edit.
-    if (m_preeditPosition >= 0) {
-        const int holder = m_preeditChunk;
-        m_preeditPosition = -1;
-        m_preeditChunk = -1;
-        m_preedit.clear();
-        invalidate(holder);
-    }
+    clearPreedit();
     m_text = text;
     // chunkFrom(b) reads the text up to b + maximumChunk.
     const int first = chunkOf(std::max<qsizetype>(0, start - maximumChunk - 1));
@@ -365,6 +359,15 @@ qsizetype TextChunks::fromLayout(int index, int offset) const {
     return std::min(chunk.shownFrom + offset, contentEnd(chunk));
 }
 
+void TextChunks::clearPreedit() {
+    if (m_preeditPosition < 0) return;
+    const int holder = m_preeditChunk;
+    m_preeditPosition = -1;
+    m_preeditChunk = -1;
+    m_preedit.clear();
+    invalidate(holder);
+}
+
 void TextChunks::setPreedit(qsizetype position, const QString &preedit,
                             const QList<QTextLayout::FormatRange> &formats) {
     const qsizetype newPosition = preedit.isEmpty() ? -1 : position;
@@ -372,13 +375,7 @@ void TextChunks::setPreedit(qsizetype position, const QString &preedit,
     if (newPosition == m_preeditPosition && preedit == m_preedit) return;
     // The pre-edit goes into the chunk that shows its position without it; it may then wrap that
     // chunk's lines differently, and so where the chunk hands on its last line.
-    if (m_preeditPosition >= 0) {
-        const int holder = m_preeditChunk;
-        m_preeditPosition = -1;
-        m_preeditChunk = -1;
-        m_preedit.clear();
-        invalidate(holder);
-    }
+    clearPreedit();
     if (newPosition < 0) return;
     const int holder = shownChunkOf(newPosition);
     m_preeditPosition = newPosition;

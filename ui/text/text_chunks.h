@@ -175,6 +175,8 @@ private:
     void forget(int index);
     // The chunk's layout and where it hands on its last line are to be made again.
     void invalidate(int index);
+    // No pre-edit any more; the chunk that showed it is laid out again.
+    void clearPreedit();
     [[nodiscard]] qsizetype keptOnLine(int index, qsizetype position);
     // Where a word move from `position`, shown by chunk `index`, ends (within its paragraph).
     [[nodiscard]] qsizetype wordForward(int index, qsizetype position);
