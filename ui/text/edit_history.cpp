@@ -68,8 +68,11 @@ Edit EditHistory::undo() {
 }
 
 Edit EditHistory::redo() {
-    m_mergeOpen = false;
-    return m_edits[m_done++];
+    // Typing that goes on where the newest edit, redone, ended joins it again, as in a text
+    // document; an edit redone with more left to redo takes nothing in.
+    ++m_done;
+    m_mergeOpen = m_done == m_edits.size();
+    return m_edits[m_done - 1];
 }
 
 } // namespace ui

@@ -57,8 +57,8 @@ public:
     std::size_t record(const EditStep &step, EditMerge joins = EditMerge::None);
     // Where the cursor stood once the edit was applied, for redo.
     void setCursorAfter(std::size_t edit, qsizetype cursor);
-    // The newest edit takes nothing more in: after an undo, a redo or a composition, a text
-    // document starts a new step.
+    // The newest edit takes nothing more in: after an undo or a composition, a text document
+    // starts a new step (after a redo too, unless the redone edit is the newest: see redo()).
     void closeMerge() { m_mergeOpen = false; }
     // The newest edit may still take in the next one, but no typing continues it (a line break).
     void endContinuation();

@@ -1099,6 +1099,11 @@ void DocumentViewOracleTest::handPickedSequencesMatch_data() {
         << u""_s << -1 << QStringList{u"type:abc"_s, u"key:Return"_s, u"type:def"_s, u"undo"_s, u"undo"_s};
     QTest::newRow("typing is undone with the paste before it")
         << u""_s << -1 << QStringList{u"clip:XY"_s, u"paste"_s, u"type:ab"_s, u"undo"_s};
+    QTest::newRow("typing after a redo joins the redone edit")
+        << u""_s << -1 << QStringList{u"type:ab"_s, u"undo"_s, u"redo"_s, u"type: c"_s, u"undo"_s, u"redo"_s};
+    QTest::newRow("typing after redoing an older edit is an edit of its own")
+        << u""_s << -1
+        << QStringList{u"type:ab"_s, u"clip:x"_s, u"paste"_s, u"undo"_s, u"undo"_s, u"redo"_s, u"type:c"_s, u"undo"_s};
     QTest::newRow("two deletes are one undo step")
         << u"abcdef"_s << -1 << QStringList{u"key:Del"_s, u"key:Del"_s, u"undo"_s};
     QTest::newRow("undo puts the cursor after a restored character")

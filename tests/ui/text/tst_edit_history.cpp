@@ -39,7 +39,8 @@ private slots:
     void merging();
     void newEditDropsWhatCouldBeRedone();
     void undoAndRedoHandBackTheEdit();
-    void undoClosesTheNewestEdit();
+    void typingAfterUndoAndRedo_data();
+    void typingAfterUndoAndRedo();
     void keepsOnlyTheLimit();
     void openEditTakesListenersSteps();
     void openEditEndsWithItsScope();
@@ -130,18 +131,43 @@ void EditHistoryTest::undoAndRedoHandBackTheEdit() {
     QVERIFY(!history.canRedo());
 }
 
-// After an undo and a redo, typing that goes on where the edit ended starts an edit of its own.
-void EditHistoryTest::undoClosesTheNewestEdit() {
+// Typing that goes on where the newest edit ended, after undoing and redoing, as a text document
+// has it: after an undo it is an edit of its own; after the newest edit is redone it joins that
+// edit again; after an older edit is redone (more left to redo) it is an edit of its own.
+void EditHistoryTest::typingAfterUndoAndRedo_data() {
+    QTest::addColumn<QStringList>("moves");
+    QTest::addColumn<qsizetype>("typedAt");
+    QTest::addColumn<QString>("newest");
+    QTest::addColumn<int>("edits");
+    // History: "a" typed at 0, then "xy" pasted at 1.
+    QTest::newRow("after an undo") << QStringList{u"undo"_s} << qsizetype(1) << u"1:-+b"_s << 2;
+    QTest::newRow("after the newest edit is redone")
+        << QStringList{u"undo"_s, u"redo"_s} << qsizetype(3) << u"1:-+xyb"_s << 2;
+    QTest::newRow("after an older edit is redone")
+        << QStringList{u"undo"_s, u"undo"_s, u"redo"_s} << qsizetype(1) << u"1:-+b"_s << 2;
+    QTest::newRow("after a redo, somewhere else")
+        << QStringList{u"undo"_s, u"redo"_s} << qsizetype(0) << u"0:-+b"_s << 3;
+}
+
+void EditHistoryTest::typingAfterUndoAndRedo() {
+    QFETCH(QStringList, moves);
+    QFETCH(qsizetype, typedAt);
+    QFETCH(QString, newest);
+    QFETCH(int, edits);
     EditHistory history;
     history.record(typed(0, u"a"_s), EditMerge::Insertion);
-    (void)history.undo();
-    (void)history.redo();
-    history.record(typed(1, u"b"_s), EditMerge::Insertion);
-    QCOMPARE(history.size(), 2u);
-
     history.closeMerge();
-    history.record(typed(2, u"c"_s), EditMerge::Insertion);
-    QCOMPARE(history.size(), 3u);
+    history.record(typed(1, u"xy"_s), EditMerge::None);
+    for (const QString &move : moves)
+        (void)(move == u"undo" ? history.undo() : history.redo());
+    history.record(typed(typedAt, u"b"_s), EditMerge::Insertion);
+    QCOMPARE(history.size(), std::size_t(edits));
+    QCOMPARE(written(history.at(history.size() - 1)), newest);
+
+    // A composition closes the newest edit in any case.
+    history.closeMerge();
+    history.record(typed(typedAt + 1, u"c"_s), EditMerge::Insertion);
+    QCOMPARE(history.size(), std::size_t(edits + 1));
 }
 
 void EditHistoryTest::keepsOnlyTheLimit() {
