@@ -1010,9 +1010,11 @@ void DocumentView::mouseDoubleClickEvent(QMouseEvent *event) {
         setSelection(word.first, word.second);
         setPrimarySelection();
     } else {
-        // On an empty line there is no word for a drag to keep.
+        // On an empty line, or in the white space that ends a paragraph, there is no word for a
+        // drag to keep; the cursor goes where the empty word is, at the start of that white space,
+        // as in a text document.
         m_clicked.clear();
-        moveCursor(position, false);
+        moveCursor(word.first, false);
     }
     m_doubleClicked = true;
     m_doubleClickPoint = event->position();

@@ -25,14 +25,17 @@ QRectF TextChunks::cursorRect(qsizetype position, int preeditCursor) {
 }
 
 qsizetype TextChunks::positionAt(QPointF point) {
-    const int index = chunkAtY(point.y());
+    // A point right on the boundary between two lines is on the line above, as a text document
+    // has it.
+    int index = chunkAtY(point.y());
+    if (index > 0 && point.y() <= chunkTop(index)) --index;
     const QTextLayout &layout = layoutOf(index);
     const qreal top = chunkTop(index);
     if (layout.lineCount() == 0) return m_chunks[size_t(index)].start;
     const int first = firstShownLine(index);
     int lineIndex = first;
     for (int i = first, shown = shownLineCount(index); i < first + shown; ++i) {
-        if (top + layout.lineAt(i).y() <= point.y()) lineIndex = i;
+        if (top + layout.lineAt(i).y() < point.y()) lineIndex = i;
     }
     const QTextLine line = layout.lineAt(lineIndex);
     const int offset = std::min(offsetNearest(layout, line, point.x()), lastOffsetOn(layout, line));

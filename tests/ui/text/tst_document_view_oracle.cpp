@@ -16,6 +16,7 @@
 #include <QStyleHints>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -154,6 +155,11 @@ Item {
 // 9. Typing that the limiter refuses whole (a letter typed into a full field) joins the undo step
 //    it continues, so that Undo takes back what the user sees, not an invisible refused letter
 //    first. The comparison does not model this yet: long random runs report it as "after undo".
+// 10. Shift+click extends a selection from its anchor, as TextField and the desktop's editors do.
+//    TextEdit extends it from the cursor instead, so that a selection made with the keys loses its
+//    start: Shift+Right over "b" of "abc", then Shift+click after "c", selects "c" alone. After a
+//    double or triple click both extend by the clicked word or paragraph. Otherwise TextEdit is
+//    given the selection from the anchor to where its click put the cursor (Pair::step).
 // ---------------------------------------------------------------------------------------------
 
 bool breaksLine(QChar c) {
@@ -589,8 +595,29 @@ public:
             m_oracle->send(commit);
         }
         m_oracle->perform(step);
+        if (kind == u"shiftclick" && !m_clickedUnit) {
+            // (10) From the selection's anchor, as the view extends it.
+            const int anchor = oracleBefore.cursor == oracleBefore.selectionStart ? oracleBefore.selectionEnd
+                                                                                 : oracleBefore.selectionStart;
+            // Where the click landed: the step's position where that is a cursor position (TextEdit
+            // may still extend by a word it was double-clicked on before an edit, which the view
+            // forgets), else where TextEdit's click put its cursor.
+            const QString text = m_oracle->item()->property("text").toString();
+            const int at = std::clamp(step.section(u':', 1).toInt(), 0, int(text.size()));
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+            graphemes.setPosition(at);
+            const int clicked =
+                graphemes.isAtBoundary() ? at : m_oracle->item()->property("cursorPosition").toInt();
+            QMetaObject::invokeMethod(m_oracle->item(), "select", Q_ARG(int, anchor), Q_ARG(int, clicked));
+        }
         const State oracleAfter = m_oracle->state();
         const State viewAfter = m_view->state();
+        // A double or triple click that selected something is extended by words or paragraphs
+        // until a plain click, a drag or an edit.
+        if (kind == u"dclick" || kind == u"tclick" || kind == u"dclickdrag")
+            m_clickedUnit = oracleAfter.selectionStart < oracleAfter.selectionEnd;
+        else if (kind == u"click" || kind == u"drag" || kind == u"middle" || oracleAfter.text != oracleBefore.text)
+            m_clickedUnit = false;
         if (auto divergence = compare(oracleBefore, oracleAfter, viewAfter)) return divergence;
         return keptByteForByte(step, rawBefore, oracleBefore.text, oracleAfter.text,
                                {selectionStartBefore, selectionEndBefore}, clipboardBefore);
@@ -683,6 +710,7 @@ private:
         return std::nullopt;
     }
 
+    bool m_clickedUnit = false;
     std::unique_ptr<QQuickItem> m_oracleRoot;
     std::unique_ptr<QQuickItem> m_viewRoot;
     std::unique_ptr<Side> m_oracle;
@@ -1120,6 +1148,19 @@ void DocumentViewOracleTest::handPickedSequencesMatch_data() {
     QTest::newRow("edits before the end add no blank lines")
         << shortLines << -1
         << QStringList{u"cursor:"_s + before, u"type:abcde"_s, u"key:Ctrl+End"_s, u"key:Up"_s};
+
+    // A double-click in the white space that ends a paragraph selects nothing and puts the cursor
+    // at the start of that white space.
+    QTest::newRow("double-click in trailing white space") << u"b\n\nx\n가나다\n\n    "_s << -1 << QStringList{u"dclick:13"_s};
+    QTest::newRow("double-click drag over white space") << u"    "_s << -1 << QStringList{u"cursor:1"_s, u"dclickdrag:3-2"_s};
+    // The drag passes right over the boundary between two lines, which is on the line above.
+    QTest::newRow("double-click drag over a line boundary")
+        << u"\nword가나다\nb"_s << -1 << QStringList{u"dclickdrag:11-8"_s};
+    // (10) Shift+click after a selection made with the keys extends it from its anchor.
+    QTest::newRow("shift+click after selecting with the keys")
+        << u"abc def"_s << -1
+        << QStringList{u"key:Right"_s, u"key:Shift+Right"_s, u"shiftclick:0"_s, u"key:Shift+Right"_s,
+                       u"shiftclick:6"_s};
 
     // Paragraphs longer than the view's chunks wrap as one: no short line where a chunk ends, the
     // caret moves over the boundary line by line, and typing beside it reflows as TextEdit does.
