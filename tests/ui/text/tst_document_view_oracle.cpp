@@ -160,6 +160,11 @@ Item {
 //    start: Shift+Right over "b" of "abc", then Shift+click after "c", selects "c" alone. After a
 //    double or triple click both extend by the clicked word or paragraph. Otherwise TextEdit is
 //    given the selection from the anchor to where its click put the cursor (Pair::step).
+// 11. A drag or Shift+click after a double-click extends by words to the first word of a paragraph
+//    also when the pointer lands on the paragraph's very first position. TextEdit's word move
+//    cannot start from there (QTextCursor::StartOfWord fails at a block's start) and leaves the
+//    selection as it was. Not modelled: long runs report it "after dclickdrag" or "after
+//    shiftclick", with the pointer at a paragraph's start.
 // ---------------------------------------------------------------------------------------------
 
 bool breaksLine(QChar c) {
