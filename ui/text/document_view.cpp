@@ -413,7 +413,15 @@ void DocumentView::insertTyped(const QString &text, bool breaksLine) {
     // Typing over a selection is a step of its own, and so is a line break, which typing after it
     // does not continue either.
     const EditMerge joins = m_cursor == m_anchor && !breaksLine ? EditMerge::Insertion : EditMerge::None;
-    replace(selectionStart(), selectionEnd(), text, Caret::AfterInsertion, joins);
+    const qsizetype at = selectionStart();
+    // A line break typed right after a "\r" would make a "\r\n" of the two, one line break: the
+    // key would add no line. It is typed as "\r\n" there, so that the "\r" stays a line break of
+    // its own and the new line shows.
+    if (text.startsWith(u'\n') && at > 0 && m_text.at(at - 1) == u'\r') {
+        replace(at, selectionEnd(), u'\r' + text, Caret::AfterInsertion, joins);
+    } else {
+        replace(at, selectionEnd(), text, Caret::AfterInsertion, joins);
+    }
     if (breaksLine) m_history.endContinuation();
 }
 
@@ -876,7 +884,11 @@ void DocumentView::mousePressEvent(QMouseEvent *event) {
     m_mouseSelecting = true;
     if (tripleClick) {
         const auto paragraph = m_chunks.paragraphAt(contentPosition(point));
-        m_clicked.setParagraph(paragraph);
+        // An empty last line is no paragraph for a drag or a Shift+click to extend by.
+        if (paragraph.first < paragraph.second)
+            m_clicked.setParagraph(paragraph);
+        else
+            m_clicked.clear();
         setSelection(paragraph.first, paragraph.second);
         setPrimarySelection();
     } else if (event->modifiers() == Qt::ShiftModifier) {

@@ -1,5 +1,7 @@
 #include "edit_history.h"
 
+#include "line_breaks.h"
+
 namespace ui {
 
 void EditHistory::clear() {
@@ -19,9 +21,13 @@ std::size_t EditHistory::record(const EditStep &step, EditMerge joins) {
     if (!merges(step, joins)) {
         // A step of its own (a paste, a commit, typing over a selection) may still be continued
         // by typing that goes on where it ended, as in a text document.
-        const EditMerge continued = joins != EditMerge::None  ? joins
-                                    : step.inserted.isEmpty() ? EditMerge::None
-                                                              : EditMerge::Insertion;
+        // What ends a paragraph is continued by nothing, as a typed line break is not (a line
+        // separator stays inside its paragraph, and typing after it goes on as in a text document).
+        const bool endsParagraph = !step.inserted.isEmpty() && isLineBreak(step.inserted.back()) &&
+                                   step.inserted.back() != QChar::LineSeparator;
+        const EditMerge continued = joins != EditMerge::None                      ? joins
+                                    : step.inserted.isEmpty() || endsParagraph ? EditMerge::None
+                                                                              : EditMerge::Insertion;
         m_edits.push_back(Edit{{step}, continued, 0});
         if (m_edits.size() > m_limit) m_edits.erase(m_edits.begin());
     }

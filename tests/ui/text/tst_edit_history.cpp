@@ -65,6 +65,10 @@ void EditHistoryTest::merging_data() {
     QTest::newRow("typing elsewhere") << typed(3, u"ab"_s) << I << typed(4, u"c"_s) << I << u"4:-+c"_s << 2;
     QTest::newRow("typing after a paste")
         << typed(0, u"pasted"_s) << N << typed(6, u"!"_s) << I << u"0:-+pasted!"_s << 1;
+    QTest::newRow("typing after a paste that ends a paragraph")
+        << typed(0, u"pasted\r\n"_s) << N << typed(8, u"!"_s) << I << u"8:-+!"_s << 2;
+    QTest::newRow("typing after a paste that ends with a line separator")
+        << typed(0, u"pasted\u2028"_s) << N << typed(7, u"!"_s) << I << u"0:-+pasted\u2028!"_s << 1;
     QTest::newRow("a paste after typing")
         << typed(0, u"a"_s) << I << typed(1, u"pasted"_s) << N << u"1:-+pasted"_s << 2;
     QTest::newRow("Delete again at the same place")
