@@ -291,7 +291,15 @@ struct Divergence {
     bool extraAnnouncement = false;
 };
 
-std::optional<Divergence> compare(const State &before, const State &oracle, const State &view) {
+// What moved in the view in its own positions (1), where "\r\n" counts two: a paste of "\r\n" over
+// two characters moves TextEdit's cursor and not the view's.
+struct ViewMoves {
+    bool cursor = false;
+    bool selection = false;
+};
+
+std::optional<Divergence> compare(const State &before, const State &oracle, const State &view,
+                                  std::optional<ViewMoves> moves = std::nullopt) {
     const auto number = [](auto value) { return QString::number(value); };
     const auto flag = [](bool value) { return value ? u"fired"_s : u"not fired"_s; };
     if (oracle.text != view.text) {
@@ -330,9 +338,10 @@ std::optional<Divergence> compare(const State &before, const State &oracle, cons
                                 before.selectedText != oracle.selectedText;
     const std::optional<Divergence> announcements[] = {
         announced(u"textChanged"_s, before.text != oracle.text, oracle.textChanged, view.textChanged),
-        announced(u"cursorPositionChanged"_s, before.cursor != oracle.cursor, oracle.cursorChanged,
-                  view.cursorChanged),
-        announced(u"selectionChanged"_s, selectionMoved, oracle.selectionChanged, view.selectionChanged),
+        announced(u"cursorPositionChanged"_s, moves ? moves->cursor : before.cursor != oracle.cursor,
+                  oracle.cursorChanged, view.cursorChanged),
+        announced(u"selectionChanged"_s, moves ? moves->selection || selectionMoved : selectionMoved,
+                  oracle.selectionChanged, view.selectionChanged),
     };
     for (const bool extra : {false, true}) {
         for (const auto &announcement : announcements) {
@@ -588,6 +597,7 @@ public:
         const QString rawBefore = m_view->rawText();
         const int selectionStartBefore = m_view->item()->property("selectionStart").toInt();
         const int selectionEndBefore = m_view->item()->property("selectionEnd").toInt();
+        const int cursorBefore = m_view->item()->property("cursorPosition").toInt();
         const QString clipboardBefore = m_view->clipboardText();
         m_view->perform(step);
         // (8) A composition that the step ended in the view was committed there; TextEdit, with
@@ -623,7 +633,11 @@ public:
             m_clickedUnit = oracleAfter.selectionStart < oracleAfter.selectionEnd;
         else if (kind == u"click" || kind == u"drag" || kind == u"middle" || oracleAfter.text != oracleBefore.text)
             m_clickedUnit = false;
-        if (auto divergence = compare(oracleBefore, oracleAfter, viewAfter)) return divergence;
+        const ViewMoves moves{
+            m_view->item()->property("cursorPosition").toInt() != cursorBefore,
+            m_view->item()->property("selectionStart").toInt() != selectionStartBefore ||
+                m_view->item()->property("selectionEnd").toInt() != selectionEndBefore};
+        if (auto divergence = compare(oracleBefore, oracleAfter, viewAfter, moves)) return divergence;
         return keptByteForByte(step, rawBefore, oracleBefore.text, oracleAfter.text,
                                {selectionStartBefore, selectionEndBefore}, clipboardBefore);
     }
@@ -662,26 +676,32 @@ private:
         // after would. Where such a run holds a character that TextEdit reports as another ("\r\n",
         // "\r" and the separators as "\n", a no-break space as a space), the run is left out of
         // what must be kept.
-        const auto reportedAsAnother = [&](int position) {
-            const int at = viewPosition(rawBefore, position);
-            if (at >= rawBefore.size()) return false;
-            const QChar c = rawBefore.at(at);
+        const auto reportedIn = [](const QString &text, qsizetype position) {
+            const int at = viewPosition(text, int(position));
+            if (at < 0 || at >= text.size()) return false;
+            const QChar c = text.at(at);
             return c == QChar::Nbsp || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
                    c == u'\r';
         };
+        // Before and after the change alike: the view may have put the other character there.
+        const qsizetype growth = after.size() - before.size();
         if (head > 0) {
             qsizetype run = head;
             bool reported = false;
-            while (run > 0 && before.at(run - 1) == before.at(head - 1))
-                reported = reportedAsAnother(int(--run)) || reported;
+            while (run > 0 && before.at(run - 1) == before.at(head - 1)) {
+                --run;
+                reported = reportedIn(rawBefore, run) || reportedIn(raw, run) || reported;
+            }
             if (reported) head = run;
         }
         if (tail > 0) {
             const qsizetype first = before.size() - tail;
             qsizetype run = first;
             bool reported = false;
-            while (run < before.size() && before.at(run) == before.at(first))
-                reported = reportedAsAnother(int(run++)) || reported;
+            while (run < before.size() && before.at(run) == before.at(first)) {
+                reported = reportedIn(rawBefore, run) || reportedIn(raw, run + growth) || reported;
+                ++run;
+            }
             if (reported) tail = before.size() - run;
         }
         const int rawHead = viewPosition(rawBefore, int(head));
@@ -1161,6 +1181,15 @@ void DocumentViewOracleTest::handPickedSequencesMatch_data() {
     // The drag passes right over the boundary between two lines, which is on the line above.
     QTest::newRow("double-click drag over a line boundary")
         << u"\nword가나다\nb"_s << -1 << QStringList{u"dclickdrag:11-8"_s};
+    // Typing after a paste that ends a paragraph is an undo step of its own.
+    QTest::newRow("typing after a pasted line break undoes alone")
+        << u""_s << -1 << QStringList{u"clip:a.b,c\n"_s, u"paste"_s, u"type:word"_s, u"undo"_s, u"undo"_s};
+    // A triple-click on an empty last line selects nothing to extend.
+    QTest::newRow("shift+click after a triple-click on an empty line")
+        << u"c\n"_s << -1 << QStringList{u"tclick:20"_s, u"shiftclick:1"_s};
+    // Enter after a lone "\r" adds a line, as in TextEdit (where the "\r" is a paragraph break).
+    QTest::newRow("enter after a lone carriage return")
+        << u"ab\r"_s << -1 << QStringList{u"key:Ctrl+End"_s, u"key:Return"_s, u"type:x"_s, u"key:Up"_s};
     // (10) Shift+click after a selection made with the keys extends it from its anchor.
     QTest::newRow("shift+click after selecting with the keys")
         << u"abc def"_s << -1
