@@ -125,8 +125,11 @@ Item {
 // 2. Page Up and Page Down move the caret by a page, as in every editor that scrolls itself; the
 //    toolkit's TextEdit leaves paging to a Flickable around it and ignores both keys. While the
 //    whole text is in view a page move reaches the start or the end of the text, so TextEdit is
-//    given Ctrl+Home or Ctrl+End (with Shift when selecting) instead (oracleStep). Texts in this
-//    test stay well within the 760 pixels of both items.
+//    given Ctrl+Home or Ctrl+End (with Shift when selecting) instead (oracleStep). Short texts in
+//    this test stay well within the 760 pixels of both items; the long ones have no page keys. A
+//    page move keeps the caret's horizontal place for the next Up or Down, as a vertical move
+//    does, where Ctrl+Home forgets it: an Up or Down right after a page move may land elsewhere
+//    in TextEdit (not modelled; long runs report it "after key:Down" or "after key:Up").
 // 3. The text an input method may read around the cursor is bounded to 256 code units each way, so
 //    that an input method never copies a whole document on every keystroke. Input-method queries
 //    are not among the compared fields, so nothing here allows for it.
