@@ -168,6 +168,10 @@ Item {
 //    cannot start from there (QTextCursor::StartOfWord fails at a block's start) and leaves the
 //    selection as it was. Not modelled: long runs report it "after dclickdrag" or "after
 //    shiftclick", with the pointer at a paragraph's start.
+// 12. After Backspace, Delete or any key that edits, Up and Down go on from where the caret is
+//    now, as in the desktop's editors; TextEdit goes on from where it stood before the key, so
+//    that typing "x", Backspace and Down lands one character in. TextEdit's caret is set where
+//    it is (select) after such a key, which makes it start from there (Pair::step).
 // ---------------------------------------------------------------------------------------------
 
 bool breaksLine(QChar c) {
@@ -627,6 +631,13 @@ public:
             const int clicked =
                 graphemes.isAtBoundary() ? at : m_oracle->item()->property("cursorPosition").toInt();
             QMetaObject::invokeMethod(m_oracle->item(), "select", Q_ARG(int, anchor), Q_ARG(int, clicked));
+        }
+        if (kind == u"key" && m_oracle->state().text != oracleBefore.text) {
+            // (12) Up and Down go on from where a deleting key left the caret.
+            const int at = m_oracle->item()->property("cursorPosition").toInt();
+            if (m_oracle->item()->property("selectionStart").toInt() == at &&
+                m_oracle->item()->property("selectionEnd").toInt() == at)
+                QMetaObject::invokeMethod(m_oracle->item(), "select", Q_ARG(int, at), Q_ARG(int, at));
         }
         const State oracleAfter = m_oracle->state();
         const State viewAfter = m_view->state();
@@ -1193,6 +1204,9 @@ void DocumentViewOracleTest::handPickedSequencesMatch_data() {
     // Enter after a lone "\r" adds a line, as in TextEdit (where the "\r" is a paragraph break).
     QTest::newRow("enter after a lone carriage return")
         << u"ab\r"_s << -1 << QStringList{u"key:Ctrl+End"_s, u"key:Return"_s, u"type:x"_s, u"key:Up"_s};
+    // (12) Down after Backspace starts from where the caret is.
+    QTest::newRow("down after backspace") << u"ab cd\nefghij"_s << -1
+                                          << QStringList{u"type:x"_s, u"key:Backspace"_s, u"key:Down"_s};
     // (10) Shift+click after a selection made with the keys extends it from its anchor.
     QTest::newRow("shift+click after selecting with the keys")
         << u"abc def"_s << -1
