@@ -718,8 +718,16 @@ private:
             }
             if (reported) tail = before.size() - run;
         }
-        const int rawHead = viewPosition(rawBefore, int(head));
-        const int rawTail = int(rawBefore.size()) - viewPosition(rawBefore, int(before.size() - tail));
+        int rawHead = viewPosition(rawBefore, int(head));
+        int rawTail = int(rawBefore.size()) - viewPosition(rawBefore, int(before.size() - tail));
+        // What is typed, committed, pasted or cut replaces the selection, which TextEdit may not see
+        // change at all (Enter over a selected "\r"): the selection is part of the change.
+        const QString kind = step.section(u':', 0, 0);
+        if (kind == u"type" || kind == u"key" || kind == u"commit" || kind == u"paste" || kind == u"cut") {
+            const auto [from, to] = std::minmax(selection.first, selection.second);
+            rawHead = std::min(rawHead, from);
+            rawTail = std::min(rawTail, int(rawBefore.size()) - to);
+        }
         const auto keeps = [&](const QString &kept, bool atStart) {
             return atStart ? raw.startsWith(kept) : raw.endsWith(kept);
         };
@@ -894,7 +902,7 @@ QString longText(std::mt19937 &random) {
 }
 
 bool pagesOrClicks(const QString &step) {
-    return step.contains(u"Pg"_s) || step.contains(u"click:"_s) || step.startsWith(u"drag:"_s) ||
+    return step.contains(u"Pg"_s) || step.contains(u"click"_s) || step.contains(u"drag:"_s) ||
            step.startsWith(u"middle:"_s);
 }
 
