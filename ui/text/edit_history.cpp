@@ -25,9 +25,9 @@ std::size_t EditHistory::record(const EditStep &step, EditMerge joins) {
         // separator stays inside its paragraph, and typing after it goes on as in a text document).
         const bool endsParagraph = !step.inserted.isEmpty() && isLineBreak(step.inserted.back()) &&
                                    step.inserted.back() != QChar::LineSeparator;
-        const EditMerge continued = joins != EditMerge::None                      ? joins
-                                    : step.inserted.isEmpty() || endsParagraph ? EditMerge::None
-                                                                              : EditMerge::Insertion;
+        EditMerge continued = joins;
+        if (continued == EditMerge::None && !step.inserted.isEmpty() && !endsParagraph)
+            continued = EditMerge::Insertion;
         m_edits.push_back(Edit{{step}, continued, 0});
         if (m_edits.size() > m_limit) m_edits.erase(m_edits.begin());
     }

@@ -15,8 +15,8 @@
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
-#include <QTextCursor>
 #include <QTextBoundaryFinder>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -619,8 +619,9 @@ public:
         m_oracle->perform(step);
         if (kind == u"shiftclick" && !m_clickedUnit) {
             // (10) From the selection's anchor, as the view extends it.
-            const int anchor = oracleBefore.cursor == oracleBefore.selectionStart ? oracleBefore.selectionEnd
-                                                                                 : oracleBefore.selectionStart;
+            const int anchor = oracleBefore.cursor == oracleBefore.selectionStart
+                                   ? oracleBefore.selectionEnd
+                                   : oracleBefore.selectionStart;
             // Where the click landed: the step's position where that is a cursor position (TextEdit
             // may still extend by a word it was double-clicked on before an edit, which the view
             // forgets), else where TextEdit's click put its cursor.
@@ -645,12 +646,12 @@ public:
         // until a plain click, a drag or an edit.
         if (kind == u"dclick" || kind == u"tclick" || kind == u"dclickdrag")
             m_clickedUnit = oracleAfter.selectionStart < oracleAfter.selectionEnd;
-        else if (kind == u"click" || kind == u"drag" || kind == u"middle" || oracleAfter.text != oracleBefore.text)
+        else if (kind == u"click" || kind == u"drag" || kind == u"middle" ||
+                 oracleAfter.text != oracleBefore.text)
             m_clickedUnit = false;
-        const ViewMoves moves{
-            m_view->item()->property("cursorPosition").toInt() != cursorBefore,
-            m_view->item()->property("selectionStart").toInt() != selectionStartBefore ||
-                m_view->item()->property("selectionEnd").toInt() != selectionEndBefore};
+        const ViewMoves moves{m_view->item()->property("cursorPosition").toInt() != cursorBefore,
+                              m_view->item()->property("selectionStart").toInt() != selectionStartBefore ||
+                                  m_view->item()->property("selectionEnd").toInt() != selectionEndBefore};
         if (auto divergence = compare(oracleBefore, oracleAfter, viewAfter, moves)) return divergence;
         return keptByteForByte(step, rawBefore, oracleBefore.text, oracleAfter.text,
                                {selectionStartBefore, selectionEndBefore}, clipboardBefore);
@@ -732,14 +733,15 @@ private:
             return atStart ? raw.startsWith(kept) : raw.endsWith(kept);
         };
         if (!keeps(rawBefore.left(rawHead), true))
-            return Divergence{u"text before the change, byte for byte"_s, shortLiteral(rawBefore.left(rawHead)),
-                              shortLiteral(raw.left(rawHead))};
+            return Divergence{u"text before the change, byte for byte"_s,
+                              shortLiteral(rawBefore.left(rawHead)), shortLiteral(raw.left(rawHead))};
         if (!keeps(rawBefore.right(rawTail), false))
-            return Divergence{u"text after the change, byte for byte"_s, shortLiteral(rawBefore.right(rawTail)),
-                              shortLiteral(raw.right(rawTail))};
+            return Divergence{u"text after the change, byte for byte"_s,
+                              shortLiteral(rawBefore.right(rawTail)), shortLiteral(raw.right(rawTail))};
         const auto [selectedFrom, selectedTo] = std::minmax(selection.first, selection.second);
         const bool copies = step == u"copy"_s || step == u"cut"_s || step == u"key:Ctrl+C"_s ||
-                            step == u"key:Ctrl+X"_s || step == u"key:Ctrl+Ins"_s || step == u"key:Shift+Del"_s;
+                            step == u"key:Ctrl+X"_s || step == u"key:Ctrl+Ins"_s ||
+                            step == u"key:Shift+Del"_s;
         if (copies && selectedFrom < selectedTo &&
             m_view->clipboardText() != rawBefore.mid(selectedFrom, selectedTo - selectedFrom))
             return Divergence{u"copied text, byte for byte"_s,
@@ -1076,22 +1078,23 @@ void DocumentViewOracleTest::handPickedSequencesMatch_data() {
         << u"one\r\ntwo\rthree\u2028four"_s << -1
         << QStringList{u"key:Down"_s, u"key:End"_s, u"type:!"_s, u"key:Ctrl+Shift+Home"_s, u"copy"_s};
     QTest::newRow("copy keeps every line break as it came")
-        << u"x\r\ny\rz\u2029w\u00a0v"_s << -1 << QStringList{u"key:Ctrl+A"_s, u"copy"_s, u"key:End"_s, u"paste"_s};
+        << u"x\r\ny\rz\u2029w\u00a0v"_s << -1
+        << QStringList{u"key:Ctrl+A"_s, u"copy"_s, u"key:End"_s, u"paste"_s};
     QTest::newRow("paste keeps every line break as it came")
-        << u"ab"_s << -1 << QStringList{u"clip:x\r\ny\rz\u2029w\u00a0v"_s, u"key:End"_s, u"paste"_s, u"undo"_s, u"redo"_s};
+        << u"ab"_s << -1
+        << QStringList{u"clip:x\r\ny\rz\u2029w\u00a0v"_s, u"key:End"_s, u"paste"_s, u"undo"_s, u"redo"_s};
     QTest::newRow("editing beside a CRLF keeps it")
         << u"one\r\ntwo\r\nthree"_s << -1
-        << QStringList{u"key:Down"_s, u"key:Home"_s, u"type:X"_s, u"key:Backspace"_s, u"key:Backspace"_s,
-                       u"undo"_s, u"key:Right"_s, u"key:Right"_s, u"key:Shift+Left"_s, u"cut"_s};
+        << QStringList{u"key:Down"_s, u"key:Home"_s,  u"type:X"_s,    u"key:Backspace"_s,  u"key:Backspace"_s,
+                       u"undo"_s,     u"key:Right"_s, u"key:Right"_s, u"key:Shift+Left"_s, u"cut"_s};
     // A line break removed is an undo step of its own, as in a text document.
     QTest::newRow("backspace over a line break undoes alone")
         << u"one\ntwo\nthree"_s << -1
-        << QStringList{u"key:Down"_s, u"key:Home"_s, u"type:X"_s, u"key:Backspace"_s, u"key:Backspace"_s,
-                       u"key:Backspace"_s, u"undo"_s, u"undo"_s, u"undo"_s};
+        << QStringList{u"key:Down"_s,      u"key:Home"_s, u"type:X"_s, u"key:Backspace"_s, u"key:Backspace"_s,
+                       u"key:Backspace"_s, u"undo"_s,     u"undo"_s,   u"undo"_s};
     QTest::newRow("delete over a line break undoes alone")
-        << u"one\ntwo"_s << -1
-        << QStringList{u"key:Right"_s, u"key:Right"_s, u"key:Del"_s, u"key:Del"_s, u"key:Del"_s,
-                       u"undo"_s, u"undo"_s, u"redo"_s};
+        << u"one\ntwo"_s << -1 << QStringList{u"key:Right"_s, u"key:Right"_s, u"key:Del"_s, u"key:Del"_s,
+                                              u"key:Del"_s,   u"undo"_s,      u"undo"_s,    u"redo"_s};
     QTest::newRow("paging within the view")
         << u"one\ntwo\nthree"_s << -1
         << QStringList{u"key:PgDown"_s, u"key:Shift+PgUp"_s, u"key:PgUp"_s, u"key:Shift+PgDown"_s};
@@ -1099,8 +1102,8 @@ void DocumentViewOracleTest::handPickedSequencesMatch_data() {
     // Up and Down keep the x where the vertical move began, through a shorter line and back.
     QTest::newRow("up and down through a shorter line")
         << u"long line of words here\nab\nlong line of words here"_s << -1
-        << QStringList{u"cursor:15"_s, u"key:Down"_s, u"key:Down"_s, u"key:Up"_s, u"key:Up"_s,
-                       u"key:Shift+Down"_s, u"key:Shift+Down"_s};
+        << QStringList{u"cursor:15"_s, u"key:Down"_s,       u"key:Down"_s,      u"key:Up"_s,
+                       u"key:Up"_s,    u"key:Shift+Down"_s, u"key:Shift+Down"_s};
 
     // Backspace is the plain key on Linux, with or without Shift.
     QTest::newRow("backspace on Linux") << u"abc"_s << -1 << QStringList{u"key:End"_s, u"key:Backspace"_s};
@@ -1177,8 +1180,8 @@ void DocumentViewOracleTest::handPickedSequencesMatch_data() {
     QTest::newRow("typing after a redo joins the redone edit")
         << u""_s << -1 << QStringList{u"type:ab"_s, u"undo"_s, u"redo"_s, u"type: c"_s, u"undo"_s, u"redo"_s};
     QTest::newRow("typing after redoing an older edit is an edit of its own")
-        << u""_s << -1
-        << QStringList{u"type:ab"_s, u"clip:x"_s, u"paste"_s, u"undo"_s, u"undo"_s, u"redo"_s, u"type:c"_s, u"undo"_s};
+        << u""_s << -1 << QStringList{u"type:ab"_s, u"clip:x"_s, u"paste"_s,  u"undo"_s,
+                                      u"undo"_s,    u"redo"_s,   u"type:c"_s, u"undo"_s};
     QTest::newRow("two deletes are one undo step")
         << u"abcdef"_s << -1 << QStringList{u"key:Del"_s, u"key:Del"_s, u"undo"_s};
     QTest::newRow("undo puts the cursor after a restored character")
@@ -1198,8 +1201,10 @@ void DocumentViewOracleTest::handPickedSequencesMatch_data() {
 
     // A double-click in the white space that ends a paragraph selects nothing and puts the cursor
     // at the start of that white space.
-    QTest::newRow("double-click in trailing white space") << u"b\n\nx\n가나다\n\n    "_s << -1 << QStringList{u"dclick:13"_s};
-    QTest::newRow("double-click drag over white space") << u"    "_s << -1 << QStringList{u"cursor:1"_s, u"dclickdrag:3-2"_s};
+    QTest::newRow("double-click in trailing white space")
+        << u"b\n\nx\n가나다\n\n    "_s << -1 << QStringList{u"dclick:13"_s};
+    QTest::newRow("double-click drag over white space")
+        << u"    "_s << -1 << QStringList{u"cursor:1"_s, u"dclickdrag:3-2"_s};
     // The drag passes right over the boundary between two lines, which is on the line above.
     QTest::newRow("double-click drag over a line boundary")
         << u"\nword가나다\nb"_s << -1 << QStringList{u"dclickdrag:11-8"_s};
@@ -1213,8 +1218,8 @@ void DocumentViewOracleTest::handPickedSequencesMatch_data() {
     QTest::newRow("enter after a lone carriage return")
         << u"ab\r"_s << -1 << QStringList{u"key:Ctrl+End"_s, u"key:Return"_s, u"type:x"_s, u"key:Up"_s};
     // (12) Down after Backspace starts from where the caret is.
-    QTest::newRow("down after backspace") << u"ab cd\nefghij"_s << -1
-                                          << QStringList{u"type:x"_s, u"key:Backspace"_s, u"key:Down"_s};
+    QTest::newRow("down after backspace")
+        << u"ab cd\nefghij"_s << -1 << QStringList{u"type:x"_s, u"key:Backspace"_s, u"key:Down"_s};
     // (10) Shift+click after a selection made with the keys extends it from its anchor.
     QTest::newRow("shift+click after selecting with the keys")
         << u"abc def"_s << -1
