@@ -34,7 +34,10 @@ void GraphemeLimiter::review() {
         m_accepted = m_text;
         return;
     }
-    const TextChange change = textChange(m_accepted, m_text);
+    // The field's cursor ends where the edit ended, so a cut placed as early as the texts allow
+    // leaves it before what was cut: typing "b" before a "b" of a full field, the later "b" cut
+    // would leave the cursor after the one that stays.
+    const TextChange change = earliestTextChange(m_accepted, m_text);
     const qsizetype kept = insertionThatFits(m_text, m_count, change, m_limit);
     const qsizetype start = change.start + kept;
     const qsizetype end = change.start + change.inserted;

@@ -67,6 +67,16 @@ TextChange textChange(QStringView before, QStringView after) {
     return {prefix, before.size() - prefix - suffix, after.size() - prefix - suffix};
 }
 
+TextChange earliestTextChange(QStringView before, QStringView after) {
+    const qsizetype shorter = std::min(before.size(), after.size());
+    const auto suffixEnd = std::mismatch(before.rbegin(), before.rbegin() + shorter, after.rbegin()).first;
+    const qsizetype suffix = suffixEnd - before.rbegin();
+    const qsizetype maxPrefix = shorter - suffix;
+    const auto prefixEnd = std::mismatch(before.begin(), before.begin() + maxPrefix, after.begin()).first;
+    const qsizetype prefix = prefixEnd - before.begin();
+    return {prefix, before.size() - prefix - suffix, after.size() - prefix - suffix};
+}
+
 qsizetype graphemeCountAfterChange(QStringView before, qsizetype beforeCount, QStringView after,
                                    const TextChange &change) {
     if (change.removed == 0 && change.inserted == 0) return beforeCount;

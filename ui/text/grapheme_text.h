@@ -17,6 +17,9 @@ struct TextChange {
     qsizetype inserted = 0;
 };
 [[nodiscard]] TextChange textChange(QStringView before, QStringView after);
+// The same change placed as early as it can go: where equal characters leave its place open (a
+// letter typed before the same letter), the earliest of the places, with S as long as possible.
+[[nodiscard]] TextChange earliestTextChange(QStringView before, QStringView after);
 
 // Counts the user-perceived characters of `after` from those of `before`, looking only at the
 // changed run and its neighbourhood, so that an edit of a long text costs little.

@@ -33,6 +33,7 @@ private slots:
     void insertionThatFits_data();
     void insertionThatFits();
     void limiterCutsOnlyOutsideComposition();
+    void limiterRefusesTypingIntoFullText_data();
     void limiterRefusesTypingIntoFullText();
 };
 
@@ -137,15 +138,33 @@ void GraphemeTextTest::limiterCutsOnlyOutsideComposition() {
     QCOMPARE(cuts.at(0), (QVariantList{3, 4}));
 }
 
+// Typing into a full text is cut where it was typed, also next to the same letter, where the texts
+// alone leave the place open: the earliest place, so that the field's cursor (after what was typed)
+// ends before the cut.
+void GraphemeTextTest::limiterRefusesTypingIntoFullText_data() {
+    QTest::addColumn<QString>("full");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariantList>("cut");
+    QTest::newRow("before clusters") << family + smile << 2 << u"x"_s + family + smile << QVariantList{0, 1};
+    QTest::newRow("before the same letter") << u"abo4"_s << 4 << u"abbo4"_s << QVariantList{1, 2};
+    QTest::newRow("into a run of it") << u"aa"_s << 2 << u"aaa"_s << QVariantList{0, 1};
+    QTest::newRow("a word next to itself") << u"ab!"_s << 3 << u"abab!"_s << QVariantList{0, 2};
+}
+
 void GraphemeTextTest::limiterRefusesTypingIntoFullText() {
+    QFETCH(QString, full);
+    QFETCH(int, limit);
+    QFETCH(QString, typed);
+    QFETCH(QVariantList, cut);
     GraphemeLimiter limiter;
-    limiter.setLimit(2);
+    limiter.setLimit(limit);
     QSignalSpy cuts(&limiter, &GraphemeLimiter::cutRequested);
-    limiter.setText(family + smile);
+    limiter.setText(full);
     QCOMPARE(cuts.count(), 0);
-    limiter.setText(u"x"_s + family + smile);
+    limiter.setText(typed);
     QCOMPARE(cuts.count(), 1);
-    QCOMPARE(cuts.at(0), (QVariantList{0, 1}));
+    QCOMPARE(cuts.at(0), cut);
 }
 
 QTEST_GUILESS_MAIN(GraphemeTextTest)
