@@ -189,7 +189,10 @@ void DocumentView::selectAll() {
 void DocumentView::deselect() {
     commitPreedit();
     if (m_anchor == m_cursor) return;
+    // The cursor stays, and so does the horizontal place that Up and Down go on from.
+    const qreal goal = m_goalX;
     setSelection(m_cursor, m_cursor);
+    m_goalX = goal;
 }
 
 void DocumentView::copy() {

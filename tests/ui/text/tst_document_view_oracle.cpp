@@ -1208,6 +1208,9 @@ void DocumentViewOracleTest::handPickedSequencesMatch_data() {
     // The drag passes right over the boundary between two lines, which is on the line above.
     QTest::newRow("double-click drag over a line boundary")
         << u"\nword가나다\nb"_s << -1 << QStringList{u"dclickdrag:11-8"_s};
+    QTest::newRow("deselecting keeps the place for Up and Down")
+        << u"abcdef\nab\nabcdef"_s << -1
+        << QStringList{u"cursor:5"_s, u"key:Shift+Down"_s, u"deselect"_s, u"key:Down"_s};
     // Typing after a paste that ends a paragraph is an undo step of its own.
     QTest::newRow("typing after a pasted line break undoes alone")
         << u""_s << -1 << QStringList{u"clip:a.b,c\n"_s, u"paste"_s, u"type:word"_s, u"undo"_s, u"undo"_s};
