@@ -25,20 +25,39 @@ QRectF TextChunks::cursorRect(qsizetype position, int preeditCursor) {
 }
 
 qsizetype TextChunks::positionAt(QPointF point) {
-    // A point right on the boundary between two lines is on the line above, as a text document
-    // has it.
-    int index = chunkAtY(point.y());
-    if (index > 0 && point.y() <= chunkTop(index)) --index;
+    const qreal y = point.y();
+    // Right on the boundary below a paragraph the point is still on that paragraph, as in a text
+    // document; on the boundary between two lines of one paragraph it is on the lower line. (A
+    // line separator stays inside its paragraph there.)
+    const auto endsParagraph = [this](qsizetype end) {
+        return end > 0 && end <= m_text.size() && isLineBreak(m_text.at(end - 1)) &&
+               m_text.at(end - 1) != QChar::LineSeparator;
+    };
+    // Above the text is its start, below it its end, as in a text document.
+    if (y < 0) return 0;
+    if (y > contentHeight()) return m_text.size();
+    int index = chunkAtY(y);
+    if (index > 0 && y <= chunkTop(index) && endsParagraph(m_chunks[size_t(index - 1)].end)) --index;
     const QTextLayout &layout = layoutOf(index);
     const qreal top = chunkTop(index);
     if (layout.lineCount() == 0) return m_chunks[size_t(index)].start;
     const int first = firstShownLine(index);
+    const int last = first + shownLineCount(index) - 1;
     int lineIndex = first;
-    for (int i = first, shown = shownLineCount(index); i < first + shown; ++i) {
-        if (top + layout.lineAt(i).y() < point.y()) lineIndex = i;
+    for (int i = first; i <= last; ++i) {
+        if (top + layout.lineAt(i).y() <= y) lineIndex = i;
+    }
+    if (lineIndex > first && y <= top + layout.lineAt(lineIndex).y()) {
+        const QTextLine above = layout.lineAt(lineIndex - 1);
+        if (endsParagraph(fromLayout(index, above.textStart() + above.textLength()))) --lineIndex;
     }
     const QTextLine line = layout.lineAt(lineIndex);
-    const int offset = std::min(offsetNearest(layout, line, point.x()), lastOffsetOn(layout, line));
+    // Below a line's text (its ascent and descent), in what rounding its height up to whole pixels
+    // added, the point is at the line's end whatever its x, as in a text document.
+    const bool belowText = y >= top + line.y() + line.ascent() + line.descent();
+    const int offset = belowText
+                           ? lastOffsetOn(layout, line)
+                           : std::min(offsetNearest(layout, line, point.x()), lastOffsetOn(layout, line));
     return snap(keptOnLine(index, fromLayout(index, offset)), false);
 }
 

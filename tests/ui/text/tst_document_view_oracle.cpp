@@ -172,6 +172,11 @@ Item {
 //    now, as in the desktop's editors; TextEdit goes on from where it stood before the key, so
 //    that typing "x", Backspace and Down lands one character in. TextEdit's caret is set where
 //    it is (select) after such a key, which makes it start from there (Pair::step).
+// 13. In the fraction of a pixel below a line's text (by which its height was rounded up), a point
+//    is at the line's end whatever its x, as in TextEdit; but where a line separator (U+2028)
+//    ends the line, that end is before the separator, where TextEdit takes the start of the next
+//    line: a click on a line puts the cursor on that line. Line separators are not among the
+//    random texts (7), so nothing here allows for it.
 // ---------------------------------------------------------------------------------------------
 
 bool breaksLine(QChar c) {
@@ -657,6 +662,18 @@ public:
                                {selectionStartBefore, selectionEndBefore}, clipboardBefore);
     }
 
+    // The position each item finds at a point of its own (both lie at the same place in their
+    // windows), TextEdit's first.
+    [[nodiscard]] std::pair<int, int> positionsAt(QPointF point) const {
+        int oracle = -1;
+        int view = -1;
+        QMetaObject::invokeMethod(m_oracle->item(), "positionAt", Q_RETURN_ARG(int, oracle), Q_ARG(qreal, point.x()),
+                                  Q_ARG(qreal, point.y()));
+        QMetaObject::invokeMethod(m_view->item(), "positionAt", Q_RETURN_ARG(int, view), Q_ARG(qreal, point.x()),
+                                  Q_ARG(qreal, point.y()));
+        return {oracle, oraclePosition(m_view->rawText(), view)};
+    }
+
     [[nodiscard]] std::optional<Divergence> initially() const {
         const State before = m_oracle->state();
         return compare(before, before, m_view->state());
@@ -1040,6 +1057,8 @@ private slots:
     void handPickedSequencesMatch_data();
     void handPickedSequencesMatch();
     void randomSequencesMatch();
+    void pointsHitTheSamePosition_data();
+    void pointsHitTheSamePosition();
 
 private:
     Harnesses m_harness;
@@ -1205,9 +1224,14 @@ void DocumentViewOracleTest::handPickedSequencesMatch_data() {
         << u"b\n\nx\n가나다\n\n    "_s << -1 << QStringList{u"dclick:13"_s};
     QTest::newRow("double-click drag over white space")
         << u"    "_s << -1 << QStringList{u"cursor:1"_s, u"dclickdrag:3-2"_s};
-    // The drag passes right over the boundary between two lines, which is on the line above.
+    // The drag passes right over the boundary between two paragraphs, which is the end of the
+    // upper one; between two lines of one paragraph it is on the lower line.
     QTest::newRow("double-click drag over a line boundary")
         << u"\nword가나다\nb"_s << -1 << QStringList{u"dclickdrag:11-8"_s};
+    QTest::newRow("double-click drag over a boundary to an empty paragraph")
+        << u"ab cd\n"_s << -1 << QStringList{u"dclickdrag:4-6"_s};
+    QTest::newRow("double-click drag over a boundary inside a paragraph")
+        << u"ab cd\u2028\u2028x"_s << -1 << QStringList{u"dclickdrag:4-6"_s};
     QTest::newRow("deselecting keeps the place for Up and Down")
         << u"abcdef\nab\nabcdef"_s << -1
         << QStringList{u"cursor:5"_s, u"key:Shift+Down"_s, u"deselect"_s, u"key:Down"_s};
@@ -1255,6 +1279,29 @@ void DocumentViewOracleTest::handPickedSequencesMatch() {
     QVERIFY(m_harness.oracle.window() && m_harness.view.window());
     const Run run = runSequence(m_harness, text, limit, steps);
     QVERIFY2(!run.divergence, qPrintable(describe(text, limit, steps, run)));
+}
+
+void DocumentViewOracleTest::pointsHitTheSamePosition_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("paragraphs") << u"ab cd\nef gh\n\n가나 다라\nx"_s;
+    QTest::newRow("wrapped lines") << u"lorem ipsum dolor sit amet consectetur "_s.repeated(6);
+    QTest::newRow("line breaks kept as they came") << u"ab\r\ncd\ref\u2029gh\n"_s;
+    QTest::newRow("empty last paragraph") << u"한글 단어\n"_s;
+}
+
+// Every point over the text, in steps of a quarter pixel down through the lines (where their
+// rounded heights meet) and at a few places across, hits the same position in both items.
+void DocumentViewOracleTest::pointsHitTheSamePosition() {
+    QFETCH(QString, text);
+    Pair pair(m_harness.oracle, m_harness.view, text, -1);
+    QVERIFY(pair.isValid());
+    for (qreal y = -2; y < 200; y += 0.25) {
+        for (const qreal x : {1.0, 15.0, 100.0, 300.0, 455.0}) {
+            const auto [oracle, view] = pair.positionsAt(QPointF(x, y));
+            if (oracle != view)
+                QFAIL(qPrintable(u"at (%1, %2): TextEdit %3, view %4"_s.arg(x).arg(y).arg(oracle).arg(view)));
+        }
+    }
 }
 
 // Random sequences from fixed seeds; a divergence is printed with its seed, the sequence and the
