@@ -226,9 +226,30 @@ void DocumentView::insert(int position, const QString &text) {
 
 void DocumentView::remove(int start, int end) {
     if (start > end) std::swap(start, end);
-    const qsizetype from = m_chunks.snap(std::max(0, start), false);
-    const qsizetype to = m_chunks.snap(std::min(end, int(m_text.size())), true);
+    qsizetype from = m_chunks.snap(std::max(0, start), false);
+    qsizetype to = m_chunks.snap(std::min(end, int(m_text.size())), true);
     if (from >= to) return;
+    // The limit sees texts only: among equal characters it may cut the same text at another place
+    // than where it was just inserted. The cut is made where the insertion ended, which leaves the
+    // same text, so that the cursor stays before it and the edit's undo step takes it back whole.
+    const qsizetype edit = m_history.openEdit();
+    if (edit >= 0 && edit < qsizetype(m_history.size()) && !m_history.at(std::size_t(edit)).steps.empty()) {
+        const EditStep &last = m_history.at(std::size_t(edit)).steps.back();
+        const qsizetype length = to - from;
+        const qsizetype insertedEnd = last.start + last.inserted.size();
+        const qsizetype inserted = insertedEnd - length;
+        if (length <= last.inserted.size() && inserted != from && insertedEnd <= m_text.size()) {
+            const qsizetype low = std::min(from, inserted);
+            const QStringView around = QStringView(m_text).sliced(low, std::max(to, insertedEnd) - low);
+            const auto without = [&](qsizetype at) {
+                return around.first(at - low).toString() + around.sliced(at - low + length).toString();
+            };
+            if (without(from) == without(inserted)) {
+                from = inserted;
+                to = insertedEnd;
+            }
+        }
+    }
     replace(from, to, QString(), Caret::Shifted);
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -54,6 +55,12 @@ public:
     // Records a step about to be applied: into the open edit if there is one, else merged into the
     // newest edit when `joins` says how and the newest edit allows it, else as a new edit (which
     // drops what could have been redone). Returns the index of the edit it went into.
+    //
+    // A step of the open edit that removes exactly what the newest edit last inserted (the limit
+    // refusing a letter or a paste whole) takes that insertion back out of the edit instead; an
+    // edit left with nothing goes, and the history is as it was before it (redo included): the
+    // answer is then `gone`, which opens no edit (OpenEdit) and takes no cursor.
+    static constexpr std::size_t gone = std::size_t(-1);
     std::size_t record(const EditStep &step, EditMerge joins = EditMerge::None);
     // Where the cursor stood once the edit was applied, for redo.
     void setCursorAfter(std::size_t edit, qsizetype cursor);
@@ -95,6 +102,16 @@ public:
 
 private:
     [[nodiscard]] bool merges(const EditStep &step, EditMerge joins);
+    [[nodiscard]] bool takesBackLastInsertion(const EditStep &step) const;
+    void absorbCommittedBefore(const EditStep &step);
+    void dropNewest();
+
+    // What recording the newest edit as a new one dropped, to restore if that edit goes.
+    struct Replaced {
+        std::vector<Edit> redoable;
+        std::optional<Edit> oldest;
+        bool mergeOpen = false;
+    };
 
     std::size_t m_limit;
     std::vector<Edit> m_edits;
@@ -102,6 +119,9 @@ private:
     // Whether the newest edit may take in the next one.
     bool m_mergeOpen = false;
     qsizetype m_openEdit = -1;
+    Replaced m_replaced;
+    // Code units the last record() inserted at the end of the newest edit's last step.
+    qsizetype m_lastInserted = 0;
 };
 
 } // namespace ui

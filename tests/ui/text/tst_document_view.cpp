@@ -841,25 +841,33 @@ void DocumentViewTest::compositionMayRunPastTheLimit_data() {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("whileComposing");
     QTest::addColumn<QString>("expected");
+    // What one Undo then shows: never a syllable that the limit refused.
+    QTest::addColumn<QString>("afterUndo");
     QTest::newRow("two syllables that fit keep their order")
         << u"abc"_s << QStringList{u"p:ㅎ"_s, u"p:하"_s, u"c:한|ㄱ"_s, u"p:그"_s, u"c:글"_s} << u"abc한"_s
-        << u"abc한글"_s;
+        << u"abc한글"_s << u"abc한"_s;
     QTest::newRow("composition past the limit is cut when it ends")
         << u"abcd"_s << QStringList{u"p:하"_s, u"c:한|ㄱ"_s, u"c:글|ㅁ"_s, u"c:메"_s} << u"abcd한글"_s
-        << u"abcd한"_s;
+        << u"abcd한"_s << u"abcd"_s;
+    QTest::newRow("composition refused whole when it ends")
+        << u"abcde"_s << QStringList{u"p:하"_s, u"c:한|ㄱ"_s, u"c:글"_s} << u"abcde한"_s << u"abcde"_s
+        << u""_s;
     QTest::newRow("commit caused by leaving the field")
-        << u"abc"_s << QStringList{u"p:하"_s, u"p:한"_s, u"blur"_s, u"c:한"_s} << u"abc"_s << u"abc한"_s;
+        << u"abc"_s << QStringList{u"p:하"_s, u"p:한"_s, u"blur"_s, u"c:한"_s} << u"abc"_s << u"abc한"_s
+        << u"abc"_s;
     QTest::newRow("commit on leaving a full field is refused")
-        << u"abcde"_s << QStringList{u"p:하"_s, u"blur"_s, u"c:하"_s} << u"abcde"_s << u"abcde"_s;
+        << u"abcde"_s << QStringList{u"p:하"_s, u"blur"_s, u"c:하"_s} << u"abcde"_s << u"abcde"_s << u""_s;
 }
 
 // Hangul composition shows its syllable as pre-edit text, may run past the limit while it lasts,
 // is cut when it ends, and a commit that arrives after the focus left still lands in the field.
+// Undo then takes back what the user saw, the cut syllables and all.
 void DocumentViewTest::compositionMayRunPastTheLimit() {
     QFETCH(QString, before);
     QFETCH(QStringList, steps);
     QFETCH(QString, whileComposing);
     QFETCH(QString, expected);
+    QFETCH(QString, afterUndo);
     FieldOnScreen screen(5);
     QVERIFY(screen.view);
     ui::DocumentView *view = screen.view;
@@ -890,6 +898,9 @@ void DocumentViewTest::compositionMayRunPastTheLimit() {
         QVERIFY(!edited.isEmpty());
         QCOMPARE(edited.last().first().toString(), expected);
     }
+    view->forceActiveFocus();
+    view->undo();
+    QCOMPARE(view->text(), afterUndo);
 }
 
 // Tab and Backtab leave the field for the next and the previous control without typing a tab.
@@ -912,27 +923,35 @@ void DocumentViewTest::undoAndRedoRestorePastes_data() {
     QTest::addColumn<bool>("selectAll");
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("afterPaste");
-    QTest::newRow("paste") << -1 << u"abc"_s << false << u"X\r\nY"_s << u"abcX\r\nY"_s;
+    // Where the cursor is after the undo: where the paste was, or after what it restored.
+    QTest::addColumn<int>("cursorAfterUndo");
+    QTest::addColumn<bool>("atStart");
+    QTest::newRow("paste") << -1 << u"abc"_s << false << u"X\r\nY"_s << u"abcX\r\nY"_s << 3 << false;
     QTest::newRow("paste that was cut")
-        << 5 << u"abc"_s << false << family + u"한글"_s << u"abc"_s + family + u"한"_s;
-    QTest::newRow("paste over a selection") << -1 << u"abcdef"_s << true << u"Q"_s << u"Q"_s;
+        << 5 << u"abc"_s << false << family + u"한글"_s << u"abc"_s + family + u"한"_s << 3 << false;
+    QTest::newRow("paste over a selection") << -1 << u"abcdef"_s << true << u"Q"_s << u"Q"_s << 6 << false;
+    QTest::newRow("paste at the start") << -1 << u"abc"_s << false << u"xy"_s << u"xyabc"_s << 0 << true;
     QTest::newRow("long paste") << documentLimit << u"abc"_s << false << longText(u"hangul"_s, 300000)
-                                << u"abc"_s + longText(u"hangul"_s, 300000);
+                                << u"abc"_s + longText(u"hangul"_s, 300000) << 3 << false;
 }
 
-// Undo takes a paste back exactly, what a limit cut from it included, and redo brings back what the
-// field showed after it.
+// Undo takes a paste back exactly, what a limit cut from it included, and puts the cursor where the
+// paste was (also at the very start, where TextEdit leaves it inside the restored text); redo brings
+// back what the field showed after it.
 void DocumentViewTest::undoAndRedoRestorePastes() {
     QFETCH(int, limit);
     QFETCH(QString, typed);
     QFETCH(bool, selectAll);
     QFETCH(QString, pasted);
     QFETCH(QString, afterPaste);
+    QFETCH(int, cursorAfterUndo);
+    QFETCH(bool, atStart);
     FieldOnScreen screen(limit);
     QVERIFY(screen.view);
     QSignalSpy edited(screen.field, SIGNAL(edited(QString)));
     screen.harness.type(typed);
     if (selectAll) screen.harness.key(Qt::Key_A, Qt::ControlModifier);
+    if (atStart) screen.harness.key(Qt::Key_Home, Qt::ControlModifier);
     screen.harness.paste(pasted);
     QVERIFY2(screen.text() == afterPaste, qPrintable(difference(screen.text(), afterPaste)));
 
@@ -940,6 +959,7 @@ void DocumentViewTest::undoAndRedoRestorePastes() {
     const QKeyCombination redo = standardKey(QKeySequence::Redo);
     screen.harness.key(undo.key(), undo.keyboardModifiers());
     QCOMPARE(screen.text(), typed);
+    QCOMPARE(screen.view->cursorPosition(), cursorAfterUndo);
     QCOMPARE(edited.last().first().toString(), typed);
     screen.harness.key(redo.key(), redo.keyboardModifiers());
     QVERIFY2(screen.text() == afterPaste, qPrintable(difference(screen.text(), afterPaste)));

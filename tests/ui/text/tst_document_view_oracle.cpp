@@ -2,6 +2,7 @@
 
 #include "ui/text/document_view.h"
 #include "ui/text/grapheme_limiter.h"
+#include "ui/text/grapheme_text.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -128,8 +130,8 @@ Item {
 //    given Ctrl+Home or Ctrl+End (with Shift when selecting) instead (oracleStep). Short texts in
 //    this test stay well within the 760 pixels of both items; the long ones have no page keys. A
 //    page move keeps the caret's horizontal place for the next Up or Down, as a vertical move
-//    does, where Ctrl+Home forgets it: an Up or Down right after a page move may land elsewhere
-//    in TextEdit (not modelled; long runs report it "after key:Down" or "after key:Up").
+//    does, where Ctrl+Home forgets it: an Up or Down after a page move may land elsewhere in
+//    TextEdit. Not modelled: a random sequence that differs there ends, counted under this item.
 // 3. The text an input method may read around the cursor is bounded to 256 code units each way, so
 //    that an input method never copies a whole document on every keystroke. Input-method queries
 //    are not among the compared fields, so nothing here allows for it.
@@ -155,9 +157,16 @@ Item {
 //    answer to a reset, which comes too late and lands on whatever the user selected meanwhile;
 //    TextEdit with no input method drops the syllable. TextEdit is given the same commit first
 //    (Pair::step).
-// 9. Typing that the limiter refuses whole (a letter typed into a full field) joins the undo step
-//    it continues, so that Undo takes back what the user sees, not an invisible refused letter
-//    first. The comparison does not model this yet: long random runs report it as "after undo".
+// 9. What the limiter refuses whole (a letter typed into a full field, a commit or a paste that
+//    does not fit at all) leaves no undo step, so that Undo takes back what the user sees, and
+//    what could be redone stays. TextEdit files the edit and its cut as a step that changes
+//    nothing, which the first Undo takes back invisibly. TextEdit is not given typing, commits and
+//    pastes its limiter would refuse whole (RefusalFilter, Pair::performOnOracle). A composition
+//    that committed syllables while it went on and is refused whole when it ends is taken back
+//    with them, so that Undo cannot bring back a syllable that does not fit; in TextEdit such an
+//    Undo brings the syllables back, and its limiter cuts them again as a step of its own. Not
+//    modelled: a random sequence that differs at an undo or redo after such a composition ends,
+//    counted under this item.
 // 10. Shift+click extends a selection from its anchor, as TextField and the desktop's editors do.
 //    TextEdit extends it from the cursor instead, so that a selection made with the keys loses its
 //    start: Shift+Right over "b" of "abc", then Shift+click after "c", selects "c" alone. After a
@@ -166,8 +175,8 @@ Item {
 // 11. A drag or Shift+click after a double-click extends by words to the first word of a paragraph
 //    also when the pointer lands on the paragraph's very first position. TextEdit's word move
 //    cannot start from there (QTextCursor::StartOfWord fails at a block's start) and leaves the
-//    selection as it was. Not modelled: long runs report it "after dclickdrag" or "after
-//    shiftclick", with the pointer at a paragraph's start.
+//    selection as it was. Not modelled: a random sequence that differs at such a drag or
+//    Shift+click ends, counted under this item (Pair::step).
 // 12. After Backspace, Delete or any key that edits, Up and Down go on from where the caret is
 //    now, as in the desktop's editors; TextEdit goes on from where it stood before the key, so
 //    that typing "x", Backspace and Down lands one character in. TextEdit's caret is set where
@@ -177,6 +186,20 @@ Item {
 //    ends the line, that end is before the separator, where TextEdit takes the start of the next
 //    line: a click on a line puts the cursor on that line. Line separators are not among the
 //    random texts (7), so nothing here allows for it.
+// 14. Undoing a paste at the very start of the text puts the cursor where the paste was, as undoing
+//    typed text does. TextEdit leaves the cursor where it was, now inside the text that was there
+//    before (at the end of "ab" after pasting "xy" before it and undoing). Not modelled (TextEdit
+//    given the paste as inserted text places the undo as the view does, but then joins typing
+//    after it differently): a random sequence that differs in the cursor at an undo or redo after
+//    such a paste ends, counted under this item.
+// 15. Typing joins the edit before it only as the view's rules say: where that edit ended, with
+//    no undo, composition or other edit between. TextEdit's document joins a new insertion with
+//    the command before it on its undo stack whenever the two lie next to each other, also in its
+//    buffer of every text ever inserted: after an undo, typing can join the edit before the one
+//    undone ("word", Ctrl+Backspace, Undo, "한글": one Undo takes back both words), and after
+//    text refused whole was kept from it (9), an edit made before the refusal. Not modelled: a
+//    random sequence ends where one Undo in TextEdit takes back what two take back in the view,
+//    counted under this item.
 // ---------------------------------------------------------------------------------------------
 
 bool breaksLine(QChar c) {
@@ -301,6 +324,9 @@ struct Divergence {
     // An announcement of something that did not change: reported, but the steps after it still
     // run, so that what they show is not hidden behind it.
     bool extraAnnouncement = false;
+    // The item of the list of intended differences (above) that this one falls under, where the
+    // comparison does not model it; 0 for none.
+    int named = 0;
 };
 
 // What moved in the view in its own positions (1), where "\r\n" counts two: a paste of "\r\n" over
@@ -390,7 +416,24 @@ public:
 
     void send(QInputMethodEvent &event) { QCoreApplication::sendEvent(m_item, &event); }
 
+    // The position this item finds under the point a click on text position P lands on, or
+    // halfway from there to the point of Q, where a drag from P to Q passes.
+    [[nodiscard]] int positionUnder(int position, std::optional<int> to = std::nullopt) const {
+        const QPointF scene = to ? (pointAt(position) + pointAt(*to)) / 2 : pointAt(position);
+        const QPointF point = m_item->mapFromScene(scene);
+        int found = 0;
+        QMetaObject::invokeMethod(m_item, "positionAt", Q_RETURN_ARG(int, found), Q_ARG(qreal, point.x()),
+                                  Q_ARG(qreal, point.y()));
+        return m_isView ? ::oraclePosition(rawText(), found) : found;
+    }
+
     void perform(const QString &step) {
+        performWith([&] { run(m_isView ? step : oracleStep(step)); });
+    }
+
+    // Does what `action` does to the item as a step: with the focus, the clipboard and fresh
+    // announcements.
+    void performWith(const std::function<void()> &action) {
         if (QGuiApplication::focusWindow() != m_window) {
             m_window->requestActivate();
             QVERIFY(QTest::qWaitForWindowActive(m_window));
@@ -401,7 +444,7 @@ public:
         m_cursor.clear();
         for (auto &spy : m_selection)
             spy->clear();
-        run(m_isView ? step : oracleStep(step));
+        action();
         QCoreApplication::processEvents();
         m_clipboard = QGuiApplication::clipboard()->text();
     }
@@ -569,6 +612,81 @@ QQuickItem *createIn(QmlHarness &harness, const char *source, int limit) {
     return root;
 }
 
+// Whether the limit would refuse the insertion of `inserted` at `at` whole (9): all of it would
+// go past the limit, and nothing else would be cut with it (what a composition committed before
+// stays within the limit).
+bool refusedWhole(const QString &text, int at, const QString &inserted, int limit) {
+    if (limit < 0 || inserted.isEmpty() || ui::graphemeCount(text) > limit) return false;
+    const QString after = text.left(at) + inserted + text.mid(at);
+    const qsizetype count = ui::graphemeCount(after);
+    return count > limit && ui::insertionThatFits(after, count, ui::textChange(text, after), limit) == 0;
+}
+
+// (9) Keeps from TextEdit what its limiter would refuse whole, which TextEdit would file as an
+// undo step that changes nothing: typed text, and the commit of an input-method event (whose
+// pre-edit still goes on).
+class RefusalFilter : public QObject {
+public:
+    RefusalFilter(QQuickItem *oracle, int limit)
+        : QObject(oracle)
+        , m_item(oracle)
+        , m_limit(limit) {}
+
+    // Whether something was kept from TextEdit since the last clear().
+    [[nodiscard]] bool refused() const { return m_refused; }
+    void clear() { m_refused = false; }
+    void markRefused() { m_refused = true; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched != m_item || m_limit < 0 || m_forwarding) return false;
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::InputMethod) return false;
+        const int at = m_item->property("cursorPosition").toInt();
+        if (m_item->property("selectionStart").toInt() != m_item->property("selectionEnd").toInt())
+            return false;
+        const QString text = m_item->property("text").toString();
+        if (event->type() == QEvent::KeyPress) {
+            if (!m_item->property("preeditText").toString().isEmpty()) return false;
+            if (!refusedWhole(text, at, typedText(*static_cast<QKeyEvent *>(event)), m_limit)) return false;
+            event->accept();
+            m_refused = true;
+            return true;
+        }
+        auto *input = static_cast<QInputMethodEvent *>(event);
+        // While a composition goes on nothing is cut: a commit inside it is cut, if at all, once
+        // the composition ends.
+        const bool composing = !m_item->property("preeditText").toString().isEmpty();
+        if ((composing && !input->preeditString().isEmpty()) || input->replacementLength() != 0 ||
+            !refusedWhole(text, at, input->commitString(), m_limit))
+            return false;
+        QInputMethodEvent rest(input->preeditString(), input->attributes());
+        m_forwarding = true;
+        QCoreApplication::sendEvent(m_item, &rest);
+        m_forwarding = false;
+        event->accept();
+        m_refused = true;
+        return true;
+    }
+
+private:
+    // What TextEdit inserts for a key press: its text, a paragraph break for Enter.
+    static QString typedText(const QKeyEvent &key) {
+        const Qt::KeyboardModifiers modifiers =
+            key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier | Qt::GroupSwitchModifier);
+        if (modifiers != Qt::NoModifier) return {};
+        if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) return u"\n"_s;
+        const QString text = key.text();
+        const bool printable = std::none_of(text.begin(), text.end(),
+                                            [](QChar c) { return c.category() == QChar::Other_Control; });
+        return printable ? text : QString();
+    }
+
+    QQuickItem *m_item;
+    int m_limit;
+    bool m_forwarding = false;
+    bool m_refused = false;
+};
+
 // A TextEdit and a view with the same text, font, width and limit.
 class Pair {
 public:
@@ -590,6 +708,8 @@ public:
             cursor.removeSelectedText();
             cursor.endEditBlock();
         });
+        m_refusals = new RefusalFilter(oracle, limit);
+        oracle->installEventFilter(m_refusals);
         QFont font = QGuiApplication::font();
         font.setPixelSize(16);
         oracle->setProperty("font", font);
@@ -621,21 +741,22 @@ public:
             commit.setCommitString(composing);
             m_oracle->send(commit);
         }
-        m_oracle->perform(step);
+        m_refusals->clear();
+        performOnOracle(step);
         if (kind == u"shiftclick" && !m_clickedUnit) {
             // (10) From the selection's anchor, as the view extends it.
             const int anchor = oracleBefore.cursor == oracleBefore.selectionStart
                                    ? oracleBefore.selectionEnd
                                    : oracleBefore.selectionStart;
-            // Where the click landed: the step's position where that is a cursor position (TextEdit
-            // may still extend by a word it was double-clicked on before an edit, which the view
-            // forgets), else where TextEdit's click put its cursor.
+            // Where the click landed: the step's position where that is a cursor position, else
+            // where TextEdit finds the point (not where its click put its cursor: TextEdit may
+            // still extend by a word it was double-clicked on before an edit, which the view
+            // forgets).
             const QString text = m_oracle->item()->property("text").toString();
             const int at = std::clamp(step.section(u':', 1).toInt(), 0, int(text.size()));
             QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
             graphemes.setPosition(at);
-            const int clicked =
-                graphemes.isAtBoundary() ? at : m_oracle->item()->property("cursorPosition").toInt();
+            const int clicked = graphemes.isAtBoundary() ? at : m_oracle->positionUnder(at);
             QMetaObject::invokeMethod(m_oracle->item(), "select", Q_ARG(int, anchor), Q_ARG(int, clicked));
         }
         if (kind == u"key" && m_oracle->state().text != oracleBefore.text) {
@@ -645,19 +766,78 @@ public:
                 m_oracle->item()->property("selectionEnd").toInt() == at)
                 QMetaObject::invokeMethod(m_oracle->item(), "select", Q_ARG(int, at), Q_ARG(int, at));
         }
-        const State oracleAfter = m_oracle->state();
+        State oracleAfter = m_oracle->state();
+        if (m_refusals->refused()) {
+            // (9) What TextEdit announces for an edit and the cut that takes it back, as the view
+            // does.
+            oracleAfter.textChanged = oracleAfter.cursorChanged = oracleAfter.selectionChanged = true;
+        }
         const State viewAfter = m_view->state();
+        const bool clickedUnitBefore = m_clickedUnit;
         // A double or triple click that selected something is extended by words or paragraphs
         // until a plain click, a drag or an edit.
         if (kind == u"dclick" || kind == u"tclick" || kind == u"dclickdrag")
             m_clickedUnit = oracleAfter.selectionStart < oracleAfter.selectionEnd;
         else if (kind == u"click" || kind == u"drag" || kind == u"middle" ||
-                 oracleAfter.text != oracleBefore.text)
+                 oracleAfter.text != oracleBefore.text || m_refusals->refused())
             m_clickedUnit = false;
+        const bool vertical = kind == u"key" && verticalKeys().contains(step.mid(4));
+        const QKeySequence keys = kind == u"key"
+                                      ? QKeySequence::fromString(step.mid(4), QKeySequence::PortableText)
+                                      : QKeySequence();
+        const bool pageMovedBefore = m_pageMoved;
+        if (kind == u"key" && pageKeys().contains(step.mid(4)))
+            m_pageMoved = true;
+        else if (!vertical &&
+                 (oracleAfter.text != oracleBefore.text || oracleAfter.cursor != oracleBefore.cursor))
+            m_pageMoved = false;
         const ViewMoves moves{m_view->item()->property("cursorPosition").toInt() != cursorBefore,
                               m_view->item()->property("selectionStart").toInt() != selectionStartBefore ||
                                   m_view->item()->property("selectionEnd").toInt() != selectionEndBefore};
-        if (auto divergence = compare(oracleBefore, oracleAfter, viewAfter, moves)) return divergence;
+        // A composition that committed syllables while it went on and that the limiter then took
+        // back whole when it ended (9).
+        if (composing.isEmpty() && !viewAfter.preedit.isEmpty()) {
+            m_compositionStart = rawBefore;
+            m_committedInside = false;
+        } else if (!composing.isEmpty() && !viewAfter.preedit.isEmpty() && m_view->rawText() != rawBefore) {
+            m_committedInside = true;
+        } else if (!composing.isEmpty() && viewAfter.preedit.isEmpty() && m_limit >= 0 && m_committedInside &&
+                   m_view->rawText() == m_compositionStart) {
+            m_refusedComposition = true;
+        }
+        if (auto divergence = compare(oracleBefore, oracleAfter, viewAfter, moves)) {
+            const bool undoes =
+                kind == u"undo" || kind == u"redo" ||
+                (!keys.isEmpty() && (QKeySequence::keyBindings(QKeySequence::Undo).contains(keys) ||
+                                     QKeySequence::keyBindings(QKeySequence::Redo).contains(keys)));
+            if (undoes && m_refusedComposition) {
+                divergence->named = 9;
+            } else if (undoes && m_pastedAtStart && divergence->field == u"cursorPosition"_s) {
+                divergence->named = 14;
+            } else if (undoes && divergence->field == u"text"_s) {
+                // (15) TextEdit took back in one what the view takes back in two.
+                m_view->perform(u"undo"_s);
+                if (m_view->state().text == oracleAfter.text) divergence->named = 15;
+            } else if (vertical && pageMovedBefore) {
+                divergence->named = 2;
+            } else if ((kind == u"shiftclick" && clickedUnitBefore) || kind == u"dclickdrag") {
+                // (11) Where the pointer ends, or a drag passes, on a paragraph's first position.
+                const QString &text = oracleBefore.text;
+                const auto startsParagraph = [&](int at) { return at == 0 || text.at(at - 1) == u'\n'; };
+                int at = std::clamp(step.section(u'-', -1).section(u':', -1).toInt(), 0, int(text.size()));
+                if (at > 0 && at < text.size() && text.at(at - 1).isHighSurrogate() &&
+                    text.at(at).isLowSurrogate())
+                    --at;
+                bool passes = false;
+                if (kind == u"dclickdrag") {
+                    const int from = step.section(u':', 1).section(u'-', 0, 0).toInt();
+                    passes =
+                        startsParagraph(std::clamp(m_oracle->positionUnder(from, at), 0, int(text.size())));
+                }
+                if (startsParagraph(at) || passes) divergence->named = 11;
+            }
+            return divergence;
+        }
         return keptByteForByte(step, rawBefore, oracleBefore.text, oracleAfter.text,
                                {selectionStartBefore, selectionEndBefore}, clipboardBefore);
     }
@@ -680,6 +860,32 @@ public:
     }
 
 private:
+    // The step on TextEdit, pastes as the comparison models them (9, 14).
+    void performOnOracle(const QString &step) {
+        QKeySequence keys;
+        if (step.startsWith(u"key:"_s))
+            keys = QKeySequence::fromString(step.mid(4), QKeySequence::PortableText);
+        const bool pastes =
+            step == u"paste"_s ||
+            (!keys.isEmpty() && QKeySequence::keyBindings(QKeySequence::Paste).contains(keys));
+        QQuickItem *oracle = m_oracle->item();
+        const int start = oracle->property("selectionStart").toInt();
+        const int end = oracle->property("selectionEnd").toInt();
+        const QString pasted = oracleText(m_oracle->clipboardText());
+        if (!pastes || pasted.isEmpty() || oracle->property("readOnly").toBool()) {
+            m_oracle->perform(step);
+            return;
+        }
+        if (start == end && refusedWhole(oracle->property("text").toString(), start, pasted, m_limit)) {
+            // (9) A paste that its limiter would refuse whole.
+            m_oracle->performWith([] {});
+            m_refusals->markRefused();
+            return;
+        }
+        m_pastedAtStart = m_pastedAtStart || (start == 0 && end == 0);
+        m_oracle->perform(step);
+    }
+
     // (1) The comparison above reads the view's text as TextEdit would report it. What the view
     // promises beyond that is checked on its own text: the text outside what a step changed stays
     // byte for byte as it was, "\r\n" included; no position falls between "\r" and "\n"; and a
@@ -776,7 +982,26 @@ private:
         return std::nullopt;
     }
 
+    static const QStringList &verticalKeys() {
+        static const QStringList keys{u"Up"_s, u"Down"_s, u"Shift+Up"_s, u"Shift+Down"_s};
+        return keys;
+    }
+    static const QStringList &pageKeys() {
+        static const QStringList keys{u"PgUp"_s, u"PgDown"_s, u"Shift+PgUp"_s, u"Shift+PgDown"_s};
+        return keys;
+    }
+
     bool m_clickedUnit = false;
+    // Whether a page key moved the caret, and only Up and Down since (2).
+    bool m_pageMoved = false;
+    // The view's text when the composition going on began, whether that composition committed
+    // something while it went on, and whether one such composition was refused whole (9).
+    QString m_compositionStart;
+    bool m_committedInside = false;
+    bool m_refusedComposition = false;
+    // Whether something was pasted at the very start of the text (14).
+    bool m_pastedAtStart = false;
+    RefusalFilter *m_refusals = nullptr;
     std::unique_ptr<QQuickItem> m_oracleRoot;
     std::unique_ptr<QQuickItem> m_viewRoot;
     std::unique_ptr<Side> m_oracle;
@@ -1167,6 +1392,16 @@ void DocumentViewOracleTest::handPickedSequencesMatch_data() {
         << u"abcdefg"_s << 8 << QStringList{u"cursor:3"_s,     u"pre:ㅎ"_s, u"pre:하"_s, u"pre:한"_s,
                                             u"commit:한|ㄱ"_s, u"pre:그"_s, u"pre:글"_s, u"commit:글"_s,
                                             u"undo"_s,         u"redo"_s,   u"undo"_s,   u"undo"_s};
+    QTest::newRow("undo after typing the limiter refused twice")
+        << u"abc"_s << 5 << QStringList{u"key:End"_s, u"type:de"_s, u"type:fg"_s, u"undo"_s, u"type:x"_s};
+    QTest::newRow("typing before the same letter into a full field")
+        << u"bo4"_s << 4 << QStringList{u"type:ab"_s, u"undo"_s};
+    QTest::newRow("typing into a run of the same letter in a full field")
+        << u"aa"_s << 3
+        << QStringList{u"key:End"_s, u"type:aa"_s, u"undo"_s, u"redo"_s, u"type:a"_s, u"undo"_s};
+    QTest::newRow("redo after typing the limiter refused")
+        << u"abc"_s << 3
+        << QStringList{u"key:End"_s, u"key:Backspace"_s, u"undo"_s, u"type:x"_s, u"redo"_s, u"undo"_s};
     QTest::newRow("redo of a paste the limiter cut")
         << u"ab\U0001F600\U0001F600"_s << 5
         << QStringList{u"cursor:2"_s, u"clip:xy"_s, u"paste"_s, u"undo"_s, u"redo"_s, u"type:z"_s};
@@ -1305,7 +1540,8 @@ void DocumentViewOracleTest::pointsHitTheSamePosition() {
 }
 
 // Random sequences from fixed seeds; a divergence is printed with its seed, the sequence and the
-// shortest sequence found that still shows it.
+// shortest sequence found that still shows it. A sequence that ends in an intended difference the
+// comparison does not model (2, 9, 11, 14, 15: Divergence::named) is counted under its item instead.
 void DocumentViewOracleTest::randomSequencesMatch() {
     QVERIFY(m_harness.oracle.window() && m_harness.view.window());
     const int firstSeed = environmentNumber("ORACLE_SEED", 1);
@@ -1316,12 +1552,18 @@ void DocumentViewOracleTest::randomSequencesMatch() {
     QElapsedTimer clock;
     clock.start();
     std::map<QString, std::pair<quint32, Sequence>> kinds;
+    // Sequences that ended in an intended difference the comparison does not model, by its item.
+    std::map<int, int> named;
     int ran = 0;
     for (int i = 0; i < count && (seconds <= 0 || clock.elapsed() < seconds * 1000LL); ++i, ++ran) {
         const quint32 seed = quint32(firstSeed + i);
         const Sequence sequence = randomSequence(seed);
         const Run run = runSequence(m_harness, sequence.text, sequence.limit, sequence.steps);
         if (!run.divergence) continue;
+        if (run.divergence->named != 0) {
+            ++named[run.divergence->named];
+            continue;
+        }
         const QString kind = kindOf(sequence.steps, run);
         if (kinds.count(kind)) continue;
         const Sequence shortest = shrink(m_harness, sequence, kind);
@@ -1333,8 +1575,12 @@ void DocumentViewOracleTest::randomSequencesMatch() {
         if (!all) QFAIL(qPrintable(report));
         qInfo().noquote() << "divergence" << kinds.size() << "-" << kind << "-" << report;
     }
+    QStringList endings;
+    for (const auto &[item, count] : named)
+        endings << u"%1 at item %2"_s.arg(count).arg(item);
     qInfo().noquote() << ran << "random sequences from seed" << firstSeed << "in" << clock.elapsed() << "ms;"
-                      << kinds.size() << "kinds of divergence";
+                      << kinds.size() << "kinds of divergence; ended in a named difference:"
+                      << (endings.isEmpty() ? u"none"_s : endings.join(u", "_s));
     QVERIFY2(kinds.empty(), "the view and TextEdit diverged; each kind is printed above");
 }
 

@@ -43,6 +43,7 @@ private slots:
     void typingAfterUndoAndRedo();
     void keepsOnlyTheLimit();
     void openEditTakesListenersSteps();
+    void cutOfTheLastInsertionLeavesNoTrace();
     void openEditEndsWithItsScope();
     void lineBreakIsContinuedByNothing();
     void clearForgetsEverything();
@@ -202,6 +203,66 @@ void EditHistoryTest::openEditTakesListenersSteps() {
     QCOMPARE(written(history.at(1)), u"1:-+pasted 4:-ted+"_s);
     history.record(typed(4, u"!"_s), EditMerge::Insertion);
     QCOMPARE(history.size(), 3u);
+}
+
+// The limit refusing what was just inserted whole: the history is as it was before the insertion.
+void EditHistoryTest::cutOfTheLastInsertionLeavesNoTrace() {
+    // Typing that joined the edit before it: that edit is as it was, and typing still joins it.
+    EditHistory typing;
+    typing.record(typed(0, u"ab"_s), EditMerge::Insertion);
+    const std::size_t joined = typing.record(typed(2, u"c"_s), EditMerge::Insertion);
+    {
+        const EditHistory::OpenEdit open(typing, qsizetype(joined));
+        QCOMPARE(typing.record(erased(2, u"c"_s), EditMerge::Removal), joined);
+    }
+    QCOMPARE(typing.size(), 1u);
+    QCOMPARE(written(typing.at(0)), u"0:-+ab"_s);
+    typing.record(typed(2, u"d"_s), EditMerge::Insertion);
+    QCOMPARE(written(typing.at(0)), u"0:-+abd"_s);
+
+    // An edit of its own goes, and what could be redone is back, with the oldest edit that the
+    // new one pushed out.
+    EditHistory redoing(2);
+    redoing.record(typed(0, u"a"_s), EditMerge::None);
+    redoing.record(typed(1, u"b"_s), EditMerge::None);
+    (void)redoing.undo();
+    const std::size_t paste = redoing.record(typed(1, u"xy"_s), EditMerge::None);
+    {
+        const EditHistory::OpenEdit open(redoing, qsizetype(paste));
+        QCOMPARE(redoing.record(erased(1, u"xy"_s), EditMerge::Removal), EditHistory::gone);
+        QCOMPARE(redoing.openEdit(), -1);
+    }
+    QCOMPARE(redoing.size(), 2u);
+    QCOMPARE(redoing.lastDone(), 0);
+    QVERIFY(redoing.canRedo());
+    QCOMPARE(written(redoing.redo()), u"1:-+b"_s);
+    QCOMPARE(written(redoing.at(0)), u"0:-+a"_s);
+
+    // A composition's cut that also takes back a syllable it committed before, an edit of its
+    // own: both go.
+    EditHistory composing;
+    composing.record(typed(0, u"ab"_s), EditMerge::Insertion);
+    composing.closeMerge();
+    composing.record(typed(2, u"한"_s), EditMerge::None);
+    const std::size_t last = composing.record(typed(3, u"글"_s), EditMerge::None);
+    {
+        const EditHistory::OpenEdit open(composing, qsizetype(last));
+        QCOMPARE(composing.record(erased(2, u"한글"_s), EditMerge::Removal), EditHistory::gone);
+    }
+    QCOMPARE(composing.size(), 1u);
+    QCOMPARE(written(composing.undo()), u"0:-+ab"_s);
+
+    // A cut of part of it, or of something else, is a step of the edit, which typing then no
+    // longer continues.
+    EditHistory partly;
+    const std::size_t cut = partly.record(typed(0, u"xyz"_s), EditMerge::None);
+    {
+        const EditHistory::OpenEdit open(partly, qsizetype(cut));
+        QCOMPARE(partly.record(erased(1, u"yz"_s), EditMerge::Removal), cut);
+    }
+    QCOMPARE(written(partly.at(0)), u"0:-+xyz 1:-yz+"_s);
+    partly.record(typed(1, u"w"_s), EditMerge::Insertion);
+    QCOMPARE(partly.size(), 2u);
 }
 
 void EditHistoryTest::openEditEndsWithItsScope() {
