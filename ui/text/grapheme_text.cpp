@@ -34,6 +34,19 @@ qsizetype anchorAfter(QStringView text, qsizetype from) {
     return text.size();
 }
 
+// Code units the two texts share at their start, or at their end, up to `bound`.
+qsizetype sharedStart(QStringView before, QStringView after, qsizetype bound) {
+    return std::mismatch(before.begin(), before.begin() + bound, after.begin()).first - before.begin();
+}
+
+qsizetype sharedEnd(QStringView before, QStringView after, qsizetype bound) {
+    return std::mismatch(before.rbegin(), before.rbegin() + bound, after.rbegin()).first - before.rbegin();
+}
+
+TextChange between(QStringView before, QStringView after, qsizetype prefix, qsizetype suffix) {
+    return {prefix, before.size() - prefix - suffix, after.size() - prefix - suffix};
+}
+
 } // namespace
 
 qsizetype graphemeCount(QStringView text) {
@@ -59,22 +72,14 @@ qsizetype graphemePrefixLength(QStringView text, qsizetype graphemes) {
 
 TextChange textChange(QStringView before, QStringView after) {
     const qsizetype shorter = std::min(before.size(), after.size());
-    const auto prefixEnd = std::mismatch(before.begin(), before.begin() + shorter, after.begin()).first;
-    const qsizetype prefix = prefixEnd - before.begin();
-    const qsizetype maxSuffix = shorter - prefix;
-    const auto suffixEnd = std::mismatch(before.rbegin(), before.rbegin() + maxSuffix, after.rbegin()).first;
-    const qsizetype suffix = suffixEnd - before.rbegin();
-    return {prefix, before.size() - prefix - suffix, after.size() - prefix - suffix};
+    const qsizetype prefix = sharedStart(before, after, shorter);
+    return between(before, after, prefix, sharedEnd(before, after, shorter - prefix));
 }
 
 TextChange earliestTextChange(QStringView before, QStringView after) {
     const qsizetype shorter = std::min(before.size(), after.size());
-    const auto suffixEnd = std::mismatch(before.rbegin(), before.rbegin() + shorter, after.rbegin()).first;
-    const qsizetype suffix = suffixEnd - before.rbegin();
-    const qsizetype maxPrefix = shorter - suffix;
-    const auto prefixEnd = std::mismatch(before.begin(), before.begin() + maxPrefix, after.begin()).first;
-    const qsizetype prefix = prefixEnd - before.begin();
-    return {prefix, before.size() - prefix - suffix, after.size() - prefix - suffix};
+    const qsizetype suffix = sharedEnd(before, after, shorter);
+    return between(before, after, sharedStart(before, after, shorter - suffix), suffix);
 }
 
 qsizetype graphemeCountAfterChange(QStringView before, qsizetype beforeCount, QStringView after,
