@@ -64,7 +64,7 @@ void DocumentView::setText(const QString &text) {
     m_preeditFormats.clear();
     m_cursor = m_anchor = 0;
     m_goalX = -1;
-    m_clicked.clear();
+    m_pointer.clicked().clear();
     m_history.clear();
     m_contentY = 0;
     relayout();
@@ -352,7 +352,7 @@ void DocumentView::applyStep(const EditStep &step, bool forward) {
 
 void DocumentView::textWasEdited(const std::vector<EditStep> &steps) {
     if (!m_preedit.isEmpty()) m_chunks.setPreedit(m_cursor, m_preedit, m_preeditFormats);
-    m_clicked.clear();
+    m_pointer.clicked().clear();
     setContentHeight(m_chunks.contentHeight());
     scrollToCursor();
     polish();
@@ -875,11 +875,10 @@ void DocumentView::keyPressEvent(QKeyEvent *event) {
 }
 
 void DocumentView::mousePressEvent(QMouseEvent *event) {
-    m_pressedOnPreedit = false;
+    m_pointer.setPreeditPress(std::nullopt);
     if (!m_preedit.isEmpty() && m_chunks.preeditOffsetAt(event->position() + QPointF(0, m_contentY)) >= 0) {
         // A click on the text being composed is the input method's (to move within it).
-        m_pressedOnPreedit = true;
-        m_pressPoint = event->position();
+        m_pointer.setPreeditPress(event->position());
         event->accept();
         return;
     }
@@ -899,26 +898,22 @@ void DocumentView::mousePressEvent(QMouseEvent *event) {
     }
     commitPreedit();
     const QPointF point = event->position();
-    const bool tripleClick =
-        m_doubleClicked &&
-        event->timestamp() <
-            m_doubleClickTime + quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval()) &&
-        (point - m_doubleClickPoint).manhattanLength() < QGuiApplication::styleHints()->startDragDistance();
-    m_doubleClicked = false;
-    m_mouseSelecting = true;
+    const QStyleHints *hints = QGuiApplication::styleHints();
+    const bool tripleClick = m_pointer.pressIsTripleClick(
+        point, event->timestamp(), quint64(hints->mouseDoubleClickInterval()), hints->startDragDistance());
     if (tripleClick) {
         const auto paragraph = m_chunks.paragraphAt(contentPosition(point));
         // An empty last line is no paragraph for a drag or a Shift+click to extend by.
         if (paragraph.first < paragraph.second)
-            m_clicked.setParagraph(paragraph);
+            m_pointer.clicked().setParagraph(paragraph);
         else
-            m_clicked.clear();
+            m_pointer.clicked().clear();
         setSelection(paragraph.first, paragraph.second);
         setPrimarySelection();
     } else if (event->modifiers() == Qt::ShiftModifier) {
         extendMouseSelection(contentPosition(point), point.x());
     } else {
-        m_clicked.clear();
+        m_pointer.clicked().clear();
         moveCursor(contentPosition(point), false);
     }
     event->accept();
@@ -928,16 +923,16 @@ void DocumentView::mousePressEvent(QMouseEvent *event) {
 // triple-click, by whole words after a double-click (keeping the clicked word), else to the
 // position itself.
 void DocumentView::extendMouseSelection(qsizetype position, qreal x) {
-    if (!m_clicked.isSet()) {
+    if (!m_pointer.clicked().isSet()) {
         moveCursor(position, true, true);
         return;
     }
-    if (const auto extended = m_clicked.extendedTo(m_chunks, position, x))
+    if (const auto extended = m_pointer.clicked().extendedTo(m_chunks, position, x))
         setSelection(extended->first, extended->second, true);
 }
 
 void DocumentView::dragTo(QPointF point) {
-    m_dragPoint = point;
+    m_pointer.setDragPoint(point);
     // Dragging past the top or bottom edge scrolls the text along, and goes on while the pointer
     // stays there.
     const qreal y = point.y();
@@ -980,35 +975,34 @@ void DocumentView::timerEvent(QTimerEvent *event) {
         QQuickPaintedItem::timerEvent(event);
         return;
     }
-    if (!m_mouseSelecting) {
+    if (!m_pointer.isSelecting()) {
         m_dragScroll.stop();
         return;
     }
-    dragTo(m_dragPoint);
+    dragTo(m_pointer.dragPoint());
 }
 
 void DocumentView::mouseMoveEvent(QMouseEvent *event) {
-    if (m_pressedOnPreedit) {
+    if (const auto pressed = m_pointer.preeditPress()) {
         // A drag that leaves the place it started on the text being composed ends the composition
         // and selects from where it started.
         const QPointF content = event->position() + QPointF(0, m_contentY);
-        if (m_chunks.preeditOffsetAt(content) ==
-            m_chunks.preeditOffsetAt(m_pressPoint + QPointF(0, m_contentY)))
+        if (m_chunks.preeditOffsetAt(content) == m_chunks.preeditOffsetAt(*pressed + QPointF(0, m_contentY)))
             return;
-        m_pressedOnPreedit = false;
+        m_pointer.setPreeditPress(std::nullopt);
         commitPreedit();
-        m_clicked.clear();
-        moveCursor(contentPosition(m_pressPoint), false);
-        m_mouseSelecting = true;
+        m_pointer.clicked().clear();
+        moveCursor(contentPosition(*pressed), false);
+        m_pointer.setSelecting(true);
     }
-    if (!m_mouseSelecting) return;
+    if (!m_pointer.isSelecting()) return;
     dragTo(event->position());
     event->accept();
 }
 
 void DocumentView::mouseReleaseEvent(QMouseEvent *event) {
-    if (m_pressedOnPreedit) {
-        m_pressedOnPreedit = false;
+    if (m_pointer.preeditPress()) {
+        m_pointer.setPreeditPress(std::nullopt);
         const int offset = m_chunks.preeditOffsetAt(event->position() + QPointF(0, m_contentY));
         if (offset >= 0) QGuiApplication::inputMethod()->invokeAction(QInputMethod::Click, offset);
         event->accept();
@@ -1026,8 +1020,8 @@ void DocumentView::mouseReleaseEvent(QMouseEvent *event) {
         event->accept();
         return;
     }
-    if (m_mouseSelecting) {
-        m_mouseSelecting = false;
+    if (m_pointer.isSelecting()) {
+        m_pointer.setSelecting(false);
         setPrimarySelection();
     }
     event->accept();
@@ -1042,20 +1036,17 @@ void DocumentView::mouseDoubleClickEvent(QMouseEvent *event) {
     const qsizetype position = contentPosition(event->position());
     const auto word = m_chunks.wordAt(position);
     if (word.first < word.second) {
-        m_clicked.setWord(word);
+        m_pointer.clicked().setWord(word);
         setSelection(word.first, word.second);
         setPrimarySelection();
     } else {
         // On an empty line, or in the white space that ends a paragraph, there is no word for a
         // drag to keep; the cursor goes where the empty word is, at the start of that white space,
         // as in a text document.
-        m_clicked.clear();
+        m_pointer.clicked().clear();
         moveCursor(word.first, false);
     }
-    m_doubleClicked = true;
-    m_doubleClickPoint = event->position();
-    m_doubleClickTime = event->timestamp();
-    m_mouseSelecting = true;
+    m_pointer.doubleClicked(event->position(), event->timestamp());
     event->accept();
 }
 
@@ -1095,7 +1086,7 @@ void DocumentView::focusOutEvent(QFocusEvent *event) {
         m_visualFocus = false;
         emit visualFocusChanged();
     }
-    m_mouseSelecting = false;
+    m_pointer.setSelecting(false);
     m_dragScroll.stop();
     emit cursorRectangleChanged();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "clicked_unit.h"
 #include "document_keys.h"
 #include "edit_history.h"
+#include "pointer_gesture.h"
 #include "text_chunks.h"
 
 #include <QBasicTimer>
@@ -211,20 +211,13 @@ private:
     bool m_stickToEnd = false;
     bool m_visualFocus = false;
     QList<QTextLayout::FormatRange> m_preeditFormats;
-    ClickedUnit m_clicked;
-    QPointF m_doubleClickPoint;
-    quint64 m_doubleClickTime = 0;
-    bool m_doubleClicked = false;
-    bool m_mouseSelecting = false;
-    bool m_pressedOnPreedit = false;
-    QPointF m_pressPoint;
+    PointerGesture m_pointer;
     bool m_settingText = false;
     // Dragging past an edge goes on scrolling while the pointer is held still.
     QBasicTimer m_dragScroll;
     // Places the chunks of a long paragraph that a jump into it placed provisionally, between frames.
     QBasicTimer m_settle;
     bool m_settleQueued = false;
-    QPointF m_dragPoint;
     EditHistory m_history;
 };
 
