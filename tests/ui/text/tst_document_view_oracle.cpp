@@ -123,7 +123,11 @@ Item {
 //    as a space. The view's text and positions are compared as TextEdit would report them
 //    (oracleText, oraclePosition), and then on the view's own text, byte for byte, for what it
 //    promises (Pair::keptByteForByte); step positions are TextEdit's and are mapped back for the
-//    view.
+//    view. A paste that starts with "\n" right after a lone "\r" makes one "\r\n" line break of
+//    the two, a line fewer than TextEdit shows, which read the "\r" as a paragraph break of its
+//    own: the paste is kept as it came (typing Enter there inserts "\r\n" instead, see
+//    DocumentView::insertTyped). Not modelled: a random sequence that differs there ends,
+//    counted under this item.
 // 2. Page Up and Page Down move the caret by a page, as in every editor that scrolls itself; the
 //    toolkit's TextEdit leaves paging to a Flickable around it and ignores both keys. While the
 //    whole text is in view a page move reaches the start or the end of the text, so TextEdit is
@@ -810,7 +814,13 @@ public:
                 kind == u"undo" || kind == u"redo" ||
                 (!keys.isEmpty() && (QKeySequence::keyBindings(QKeySequence::Undo).contains(keys) ||
                                      QKeySequence::keyBindings(QKeySequence::Redo).contains(keys)));
-            if (undoes && m_refusedComposition) {
+            const bool pastes =
+                kind == u"paste" ||
+                (!keys.isEmpty() && QKeySequence::keyBindings(QKeySequence::Paste).contains(keys));
+            const int from = std::min(selectionStartBefore, selectionEndBefore);
+            if (pastes && clipboardBefore.startsWith(u'\n') && from > 0 && rawBefore.at(from - 1) == u'\r') {
+                divergence->named = 1;
+            } else if (undoes && m_refusedComposition) {
                 divergence->named = 9;
             } else if (undoes && m_pastedAtStart && divergence->field == u"cursorPosition"_s) {
                 divergence->named = 14;
@@ -1541,7 +1551,8 @@ void DocumentViewOracleTest::pointsHitTheSamePosition() {
 
 // Random sequences from fixed seeds; a divergence is printed with its seed, the sequence and the
 // shortest sequence found that still shows it. A sequence that ends in an intended difference the
-// comparison does not model (2, 9, 11, 14, 15: Divergence::named) is counted under its item instead.
+// comparison does not model (1, 2, 9, 11, 14, 15: Divergence::named) is counted under its item
+// instead.
 void DocumentViewOracleTest::randomSequencesMatch() {
     QVERIFY(m_harness.oracle.window() && m_harness.view.window());
     const int firstSeed = environmentNumber("ORACLE_SEED", 1);
