@@ -35,6 +35,9 @@ constexpr qreal layoutMargin = 200;
 // comes, in milliseconds: frames and keys keep most of the time.
 constexpr int settleSlice = 4;
 constexpr int settleInterval = 10;
+// How long settling waits after a key, a composition step, a click or a scroll, so that typing
+// right after a paste never waits for a step.
+constexpr int settlePause = 150;
 // How often a drag held past an edge scrolls on.
 constexpr int dragScrollInterval = 50;
 
@@ -624,6 +627,7 @@ QVariant DocumentView::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void DocumentView::inputMethodEvent(QInputMethodEvent *event) {
+    holdSettling();
     if (m_readOnly || !isEnabled()) {
         event->ignore();
         return;
@@ -855,6 +859,7 @@ bool DocumentView::handleKey(QKeyEvent *event) {
 }
 
 void DocumentView::keyPressEvent(QKeyEvent *event) {
+    holdSettling();
     if (event->key() == Qt::Key_Back) {
         event->ignore();
         return;
@@ -875,6 +880,7 @@ void DocumentView::keyPressEvent(QKeyEvent *event) {
 }
 
 void DocumentView::mousePressEvent(QMouseEvent *event) {
+    holdSettling();
     m_pointer.setPreeditPress(std::nullopt);
     if (!m_preedit.isEmpty() && m_chunks.preeditOffsetAt(event->position() + QPointF(0, m_contentY)) >= 0) {
         // A click on the text being composed is the input method's (to move within it).
@@ -948,8 +954,16 @@ void DocumentView::dragTo(QPointF point) {
     extendMouseSelection(contentPosition(QPointF(point.x(), std::clamp(y, qreal(0), height()))), point.x());
 }
 
+// Input goes first: while chunks settle, their next step waits until the input pauses.
+void DocumentView::holdSettling() {
+    if (!m_settle.isActive()) return;
+    m_settle.start(settlePause, this);
+    m_settleHeld = true;
+}
+
 void DocumentView::timerEvent(QTimerEvent *event) {
     if (event->timerId() == m_settle.timerId()) {
+        if (std::exchange(m_settleHeld, false)) m_settle.start(settleInterval, this);
         // A few milliseconds at a time, so that keys and frames go on between. Chunks above the
         // view get exact heights as they are placed: the line at the top stays where it is (or the
         // end stays in view), as when laying out.
@@ -983,6 +997,7 @@ void DocumentView::timerEvent(QTimerEvent *event) {
 }
 
 void DocumentView::mouseMoveEvent(QMouseEvent *event) {
+    holdSettling();
     if (const auto pressed = m_pointer.preeditPress()) {
         // A drag that leaves the place it started on the text being composed ends the composition
         // and selects from where it started.
@@ -1051,6 +1066,7 @@ void DocumentView::mouseDoubleClickEvent(QMouseEvent *event) {
 }
 
 void DocumentView::wheelEvent(QWheelEvent *event) {
+    holdSettling();
     qreal dy = 0;
     if (!event->pixelDelta().isNull())
         dy = -event->pixelDelta().y();

@@ -183,6 +183,7 @@ private:
     void scrollToCursor();
     void scrollTo(qsizetype position, int preeditCursor);
     void settleAfterFrame();
+    void holdSettling();
     void setContentHeight(qreal height);
     void relayout();
     void cursorMoved();
@@ -218,6 +219,8 @@ private:
     // Places the chunks of a long paragraph that a jump into it placed provisionally, between frames.
     QBasicTimer m_settle;
     bool m_settleQueued = false;
+    // Whether the settling timer waits out a pause in the input (settlePause) before its next step.
+    bool m_settleHeld = false;
     EditHistory m_history;
 };
 
