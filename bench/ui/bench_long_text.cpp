@@ -420,6 +420,9 @@ int samplesOf(Action action, Look look) {
 // Ctrl+V into the empty field of a newly opened dialog, each sample in a dialog of its own; the
 // last one is kept for the rows that follow.
 Frames pasteSample(const Document &document, Look look, std::string &error) {
+    // One dialog at a time, as the app has it: the last sample's field may still be placing its
+    // lines between frames, which would land in this sample's frames.
+    keptScreen().reset();
     auto screen = std::make_unique<ImportScreen>(document, look);
     if (!screen->ready()) {
         error = "the import dialog did not open with the focus in its field";

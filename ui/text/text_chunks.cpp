@@ -499,15 +499,12 @@ void TextChunks::draw(QPainter *painter, const QRectF &area, qsizetype selection
                 formats.append(range);
             }
         }
-        if (handing) {
-            // The last line is drawn by the next chunk.
-            painter->save();
-            painter->setClipRect(QRectF(area.left(), top, area.width(), chunk.height), Qt::IntersectClip);
-            chunk.layout->draw(painter, QPointF(0, top), formats, area);
-            painter->restore();
-        } else {
-            chunk.layout->draw(painter, QPointF(0, top), formats, area);
-        }
+        // The last line of a chunk that hands it over is drawn by the next chunk, and the line of
+        // context before its first is not drawn at all: both lie outside the area given to the
+        // layout, which draws only the lines inside (a clip on the painter would cost every glyph).
+        const QRectF lines =
+            handing ? area.intersected(QRectF(area.left(), top, area.width(), chunk.height - 0.5)) : area;
+        chunk.layout->draw(painter, QPointF(0, top), formats, lines);
     }
 }
 
