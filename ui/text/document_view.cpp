@@ -242,12 +242,12 @@ void DocumentView::remove(int start, int end) {
         const qsizetype insertedEnd = last.start + last.inserted.size();
         const qsizetype inserted = insertedEnd - length;
         if (length <= last.inserted.size() && inserted != from && insertedEnd <= m_text.size()) {
+            // Taking `length` characters out at either place leaves the same text when what lies
+            // between the two places repeats with that period.
             const qsizetype low = std::min(from, inserted);
-            const QStringView around = QStringView(m_text).sliced(low, std::max(to, insertedEnd) - low);
-            const auto without = [&](qsizetype at) {
-                return around.first(at - low).toString() + around.sliced(at - low + length).toString();
-            };
-            if (without(from) == without(inserted)) {
+            const qsizetype between = std::max(from, inserted) - low;
+            const QStringView text(m_text);
+            if (text.sliced(low, between) == text.sliced(low + length, between)) {
                 from = inserted;
                 to = insertedEnd;
             }
@@ -627,7 +627,6 @@ QVariant DocumentView::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void DocumentView::inputMethodEvent(QInputMethodEvent *event) {
-    holdSettling();
     if (m_readOnly || !isEnabled()) {
         event->ignore();
         return;
@@ -700,6 +699,17 @@ void DocumentView::inputMethodEvent(QInputMethodEvent *event) {
 }
 
 bool DocumentView::event(QEvent *event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        holdSettling();
+        break;
+    default:
+        break;
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         // Keys the text acts on are its own, ahead of the window's shortcuts.
         auto *key = static_cast<QKeyEvent *>(event);
@@ -859,7 +869,6 @@ bool DocumentView::handleKey(QKeyEvent *event) {
 }
 
 void DocumentView::keyPressEvent(QKeyEvent *event) {
-    holdSettling();
     if (event->key() == Qt::Key_Back) {
         event->ignore();
         return;
@@ -880,7 +889,6 @@ void DocumentView::keyPressEvent(QKeyEvent *event) {
 }
 
 void DocumentView::mousePressEvent(QMouseEvent *event) {
-    holdSettling();
     m_pointer.setPreeditPress(std::nullopt);
     if (!m_preedit.isEmpty() && m_chunks.preeditOffsetAt(event->position() + QPointF(0, m_contentY)) >= 0) {
         // A click on the text being composed is the input method's (to move within it).
@@ -997,7 +1005,6 @@ void DocumentView::timerEvent(QTimerEvent *event) {
 }
 
 void DocumentView::mouseMoveEvent(QMouseEvent *event) {
-    holdSettling();
     if (const auto pressed = m_pointer.preeditPress()) {
         // A drag that leaves the place it started on the text being composed ends the composition
         // and selects from where it started.
@@ -1066,7 +1073,6 @@ void DocumentView::mouseDoubleClickEvent(QMouseEvent *event) {
 }
 
 void DocumentView::wheelEvent(QWheelEvent *event) {
-    holdSettling();
     qreal dy = 0;
     if (!event->pixelDelta().isNull())
         dy = -event->pixelDelta().y();

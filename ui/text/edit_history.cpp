@@ -36,7 +36,9 @@ std::size_t EditHistory::record(const EditStep &step, EditMerge joins) {
         m_lastInserted = 0;
         return edit;
     }
-    std::vector<Edit> redoable(m_edits.begin() + qsizetype(m_done), m_edits.end());
+    // What could be redone goes now, unless the new edit goes again (dropNewest).
+    std::vector<Edit> redoable(std::make_move_iterator(m_edits.begin() + qsizetype(m_done)),
+                               std::make_move_iterator(m_edits.end()));
     m_edits.resize(m_done);
     if (merges(step, joins)) {
         m_lastInserted = step.inserted.size();
@@ -45,8 +47,7 @@ std::size_t EditHistory::record(const EditStep &step, EditMerge joins) {
         // by typing that goes on where it ended, as in a text document.
         // What ends a paragraph is continued by nothing, as a typed line break is not (a line
         // separator stays inside its paragraph, and typing after it goes on as in a text document).
-        const bool endsParagraph = !step.inserted.isEmpty() && isLineBreak(step.inserted.back()) &&
-                                   step.inserted.back() != QChar::LineSeparator;
+        const bool endsParagraph = !step.inserted.isEmpty() && ui::endsParagraph(step.inserted.back());
         EditMerge continued = joins;
         if (continued == EditMerge::None && !step.inserted.isEmpty() && !endsParagraph)
             continued = EditMerge::Insertion;

@@ -16,4 +16,10 @@ namespace ui {
     return isLineBreak(c.unicode());
 }
 
+// A line break that ends its paragraph: every one but the line separator, which stays inside its
+// paragraph, as in a text document.
+[[nodiscard]] constexpr bool endsParagraph(QChar c) {
+    return isLineBreak(c) && c != QChar::LineSeparator;
+}
+
 } // namespace ui

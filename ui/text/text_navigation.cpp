@@ -29,15 +29,14 @@ qsizetype TextChunks::positionAt(QPointF point) {
     // Right on the boundary below a paragraph the point is still on that paragraph, as in a text
     // document; on the boundary between two lines of one paragraph it is on the lower line. (A
     // line separator stays inside its paragraph there.)
-    const auto endsParagraph = [this](qsizetype end) {
-        return end > 0 && end <= m_text.size() && isLineBreak(m_text.at(end - 1)) &&
-               m_text.at(end - 1) != QChar::LineSeparator;
+    const auto endsParagraphAt = [this](qsizetype end) {
+        return end > 0 && end <= m_text.size() && endsParagraph(m_text.at(end - 1));
     };
     // Above the text is its start, below it its end, as in a text document.
     if (y < 0) return 0;
     if (y > contentHeight()) return m_text.size();
     int index = chunkAtY(y);
-    if (index > 0 && y <= chunkTop(index) && endsParagraph(m_chunks[size_t(index - 1)].end)) --index;
+    if (index > 0 && y <= chunkTop(index) && endsParagraphAt(m_chunks[size_t(index - 1)].end)) --index;
     const QTextLayout &layout = layoutOf(index);
     const qreal top = chunkTop(index);
     if (layout.lineCount() == 0) return m_chunks[size_t(index)].start;
@@ -49,7 +48,7 @@ qsizetype TextChunks::positionAt(QPointF point) {
     }
     if (lineIndex > first && y <= top + layout.lineAt(lineIndex).y()) {
         const QTextLine above = layout.lineAt(lineIndex - 1);
-        if (endsParagraph(fromLayout(index, above.textStart() + above.textLength()))) --lineIndex;
+        if (endsParagraphAt(fromLayout(index, above.textStart() + above.textLength()))) --lineIndex;
     }
     const QTextLine line = layout.lineAt(lineIndex);
     // Below a line's text (its ascent and descent), in what rounding its height up to whole pixels

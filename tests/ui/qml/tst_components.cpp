@@ -366,7 +366,8 @@ void ComponentsTest::leftButtonStillSelects() {
     // Halfway down the first line: a multi-line field is taller than its one line of text, and a
     // point below the text is the text's end.
     QRectF first;
-    QMetaObject::invokeMethod(screen.input, "positionToRectangle", Q_RETURN_ARG(QRectF, first), Q_ARG(int, 0));
+    QMetaObject::invokeMethod(screen.input, "positionToRectangle", Q_RETURN_ARG(QRectF, first),
+                              Q_ARG(int, 0));
     const QPointF inFirstWord(4, first.center().y());
     QTest::mouseDClick(screen.harness.window(), Qt::LeftButton, Qt::NoModifier,
                        screen.input->mapToScene(inFirstWord).toPoint());

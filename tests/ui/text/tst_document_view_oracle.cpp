@@ -246,6 +246,14 @@ int viewPosition(const QString &text, int position) {
     return at;
 }
 
+// Whether a step calls the function `call` or presses a key the platform binds to `key`.
+bool stepDoes(const QString &step, QStringView call, QKeySequence::StandardKey key) {
+    if (step == call) return true;
+    if (!step.startsWith(u"key:"_s)) return false;
+    const QKeySequence keys = QKeySequence::fromString(step.mid(4), QKeySequence::PortableText);
+    return QKeySequence::keyBindings(key).contains(keys);
+}
+
 // The step TextEdit is given for a step of the view (2, 7).
 QString oracleStep(const QString &step) {
     static const std::map<QString, QString> paging = {
@@ -786,9 +794,6 @@ public:
                  oracleAfter.text != oracleBefore.text || m_refusals->refused())
             m_clickedUnit = false;
         const bool vertical = kind == u"key" && verticalKeys().contains(step.mid(4));
-        const QKeySequence keys = kind == u"key"
-                                      ? QKeySequence::fromString(step.mid(4), QKeySequence::PortableText)
-                                      : QKeySequence();
         const bool pageMovedBefore = m_pageMoved;
         if (kind == u"key" && pageKeys().contains(step.mid(4)))
             m_pageMoved = true;
@@ -811,12 +816,8 @@ public:
         }
         if (auto divergence = compare(oracleBefore, oracleAfter, viewAfter, moves)) {
             const bool undoes =
-                kind == u"undo" || kind == u"redo" ||
-                (!keys.isEmpty() && (QKeySequence::keyBindings(QKeySequence::Undo).contains(keys) ||
-                                     QKeySequence::keyBindings(QKeySequence::Redo).contains(keys)));
-            const bool pastes =
-                kind == u"paste" ||
-                (!keys.isEmpty() && QKeySequence::keyBindings(QKeySequence::Paste).contains(keys));
+                stepDoes(step, u"undo", QKeySequence::Undo) || stepDoes(step, u"redo", QKeySequence::Redo);
+            const bool pastes = stepDoes(step, u"paste", QKeySequence::Paste);
             const int from = std::min(selectionStartBefore, selectionEndBefore);
             if (pastes && clipboardBefore.startsWith(u'\n') && from > 0 && rawBefore.at(from - 1) == u'\r') {
                 divergence->named = 1;
@@ -857,10 +858,10 @@ public:
     [[nodiscard]] std::pair<int, int> positionsAt(QPointF point) const {
         int oracle = -1;
         int view = -1;
-        QMetaObject::invokeMethod(m_oracle->item(), "positionAt", Q_RETURN_ARG(int, oracle), Q_ARG(qreal, point.x()),
-                                  Q_ARG(qreal, point.y()));
-        QMetaObject::invokeMethod(m_view->item(), "positionAt", Q_RETURN_ARG(int, view), Q_ARG(qreal, point.x()),
-                                  Q_ARG(qreal, point.y()));
+        QMetaObject::invokeMethod(m_oracle->item(), "positionAt", Q_RETURN_ARG(int, oracle),
+                                  Q_ARG(qreal, point.x()), Q_ARG(qreal, point.y()));
+        QMetaObject::invokeMethod(m_view->item(), "positionAt", Q_RETURN_ARG(int, view),
+                                  Q_ARG(qreal, point.x()), Q_ARG(qreal, point.y()));
         return {oracle, oraclePosition(m_view->rawText(), view)};
     }
 
@@ -872,12 +873,7 @@ public:
 private:
     // The step on TextEdit, pastes as the comparison models them (9, 14).
     void performOnOracle(const QString &step) {
-        QKeySequence keys;
-        if (step.startsWith(u"key:"_s))
-            keys = QKeySequence::fromString(step.mid(4), QKeySequence::PortableText);
-        const bool pastes =
-            step == u"paste"_s ||
-            (!keys.isEmpty() && QKeySequence::keyBindings(QKeySequence::Paste).contains(keys));
+        const bool pastes = stepDoes(step, u"paste", QKeySequence::Paste);
         QQuickItem *oracle = m_oracle->item();
         const int start = oracle->property("selectionStart").toInt();
         const int end = oracle->property("selectionEnd").toInt();
@@ -980,7 +976,7 @@ private:
             return Divergence{u"copied text, byte for byte"_s,
                               shortLiteral(rawBefore.mid(selectedFrom, selectedTo - selectedFrom)),
                               shortLiteral(m_view->clipboardText())};
-        const bool pastes = step == u"paste"_s || step == u"key:Ctrl+V"_s || step == u"key:Shift+Ins"_s;
+        const bool pastes = stepDoes(step, u"paste", QKeySequence::Paste);
         if (pastes && m_limit < 0 && !clipboard.isEmpty()) {
             const auto [from, to] = std::minmax(selection.first, selection.second);
             const QString expected = rawBefore.left(from) + clipboard + rawBefore.mid(to);
