@@ -196,14 +196,15 @@ Item {
 //    given the paste as inserted text places the undo as the view does, but then joins typing
 //    after it differently): a random sequence that differs in the cursor at an undo or redo after
 //    such a paste ends, counted under this item.
-// 15. Typing joins the edit before it only as the view's rules say: where that edit ended, with
-//    no undo, composition or other edit between. TextEdit's document joins a new insertion with
-//    the command before it on its undo stack whenever the two lie next to each other, also in its
-//    buffer of every text ever inserted: after an undo, typing can join the edit before the one
-//    undone ("word", Ctrl+Backspace, Undo, "한글": one Undo takes back both words), and after
-//    text refused whole was kept from it (9), an edit made before the refusal. Not modelled: a
-//    random sequence ends where one Undo in TextEdit takes back what two take back in the view,
-//    counted under this item.
+// 15. Edits join as the view's rules say: typing that goes on where the edit before ended, a Delete
+//    or Backspace next to the removal before, with no undo, composition or other edit between.
+//    TextEdit's document joins two commands only as they also lie in its buffer of every text ever
+//    inserted: after an undo, typing can join the edit before the one undone ("word",
+//    Ctrl+Backspace, Undo, "한글": one Undo takes back both words), or an edit made before text
+//    refused whole was kept from it (9); and a Delete and a Backspace on either side of text cut
+//    before stay apart, where the view joins them as next to each other in the text. Not
+//    modelled: a random sequence ends where one Undo in either takes back what two take back in
+//    the other, counted under this item.
 // ---------------------------------------------------------------------------------------------
 
 bool breaksLine(QChar c) {
@@ -826,9 +827,14 @@ public:
             } else if (undoes && m_pastedAtStart && divergence->field == u"cursorPosition"_s) {
                 divergence->named = 14;
             } else if (undoes && divergence->field == u"text"_s) {
-                // (15) TextEdit took back in one what the view takes back in two.
-                m_view->perform(u"undo"_s);
-                if (m_view->state().text == oracleAfter.text) divergence->named = 15;
+                // (15) One of the two took back in one undo what the other takes back in two.
+                m_oracle->perform(u"undo"_s);
+                if (m_oracle->state().text == viewAfter.text) {
+                    divergence->named = 15;
+                } else {
+                    m_view->perform(u"undo"_s);
+                    if (m_view->state().text == oracleAfter.text) divergence->named = 15;
+                }
             } else if (vertical && pageMovedBefore) {
                 divergence->named = 2;
             } else if ((kind == u"shiftclick" && clickedUnitBefore) || kind == u"dclickdrag") {
