@@ -2,6 +2,7 @@
 
 #include "clicked_unit.h"
 #include "document_keys.h"
+#include "grapheme_text.h"
 #include "line_breaks.h"
 #include "surrounding_text.h"
 #include "ui/accessibility/accessible_text.h"
@@ -57,7 +58,7 @@ DocumentView::DocumentView(QQuickItem *parent)
 }
 
 void DocumentView::setText(const QString &text) {
-    if (text == m_text) return;
+    if (sameText(text, m_text)) return;
     // A composition under way is finished before the text it belongs to goes.
     commitPreedit();
     const QString old = m_text;

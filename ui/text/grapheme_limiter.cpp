@@ -12,12 +12,16 @@ void GraphemeLimiter::setLimit(int limit) {
 }
 
 void GraphemeLimiter::setText(const QString &text) {
-    if (m_text == text) return;
+    if (sameText(m_text, text)) return;
     const TextChange change = textChange(m_text, text);
     m_count = graphemeCountAfterChange(m_text, m_count, text, change);
     m_text = text;
     emit countChanged();
     review();
+}
+
+bool GraphemeLimiter::holds(const QString &text) const {
+    return sameText(text, m_text);
 }
 
 void GraphemeLimiter::setComposing(bool composing) {

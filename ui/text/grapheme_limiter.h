@@ -34,6 +34,11 @@ public:
     void setText(const QString &text);
     void setComposing(bool composing);
 
+    // Whether `text` is the text the limiter was last given. Fields ask this instead of comparing
+    // the texts in script, which hashes both in full each time one is read from a property: for a
+    // document of megabytes, most of the time a keystroke takes.
+    Q_INVOKABLE [[nodiscard]] bool holds(const QString &text) const;
+
 signals:
     void limitChanged();
     void composingChanged();

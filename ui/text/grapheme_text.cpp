@@ -4,6 +4,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cstring>
 
 namespace ui {
 namespace {
@@ -34,13 +35,32 @@ qsizetype anchorAfter(QStringView text, qsizetype from) {
     return text.size();
 }
 
+// Code units compared at once while looking for where two texts part: an edit of a long text
+// leaves most of it as it was, and memcmp reads a block many times faster than a loop reads its
+// characters one by one.
+constexpr qsizetype comparedBlock = 256;
+
+bool sameUnits(const QChar *a, const QChar *b, qsizetype length) {
+    return a == b || std::memcmp(a, b, size_t(length) * sizeof(QChar)) == 0;
+}
+
 // Code units the two texts share at their start, or at their end, up to `bound`.
 qsizetype sharedStart(QStringView before, QStringView after, qsizetype bound) {
-    return std::mismatch(before.begin(), before.begin() + bound, after.begin()).first - before.begin();
+    qsizetype shared = 0;
+    while (shared + comparedBlock <= bound &&
+           sameUnits(before.data() + shared, after.data() + shared, comparedBlock))
+        shared += comparedBlock;
+    const QChar *from = before.begin() + shared;
+    return std::mismatch(from, before.begin() + bound, after.begin() + shared).first - before.begin();
 }
 
 qsizetype sharedEnd(QStringView before, QStringView after, qsizetype bound) {
-    return std::mismatch(before.rbegin(), before.rbegin() + bound, after.rbegin()).first - before.rbegin();
+    qsizetype shared = 0;
+    while (shared + comparedBlock <= bound && sameUnits(before.end() - shared - comparedBlock,
+                                                        after.end() - shared - comparedBlock, comparedBlock))
+        shared += comparedBlock;
+    const auto from = before.rbegin() + shared;
+    return std::mismatch(from, before.rbegin() + bound, after.rbegin() + shared).first - before.rbegin();
 }
 
 TextChange between(QStringView before, QStringView after, qsizetype prefix, qsizetype suffix) {
@@ -68,6 +88,10 @@ qsizetype graphemePrefixLength(QStringView text, qsizetype graphemes) {
         position = next;
     }
     return position;
+}
+
+bool sameText(QStringView a, QStringView b) {
+    return a.size() == b.size() && (a.data() == b.data() || a == b);
 }
 
 TextChange textChange(QStringView before, QStringView after) {

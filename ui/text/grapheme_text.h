@@ -9,6 +9,10 @@ namespace ui {
 // Code units taken by the first `graphemes` user-perceived characters of the text.
 [[nodiscard]] qsizetype graphemePrefixLength(QStringView text, qsizetype graphemes);
 
+// Whether the texts are equal. Texts handed on without a copy share their data and compare at once,
+// where comparing a document's megabytes would read them all.
+[[nodiscard]] bool sameText(QStringView a, QStringView b);
+
 // An edit seen as the replacement of one run of code units: `before` = P + removed + S and
 // `after` = P + inserted + S, with P and S as long as possible.
 struct TextChange {

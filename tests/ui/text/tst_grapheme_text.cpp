@@ -20,6 +20,29 @@ QString repeated(const QString &piece, int times) {
     return piece.repeated(times);
 }
 
+// Hangul syllables in no repeating order, so that where an edit lies is never ambiguous.
+QString syllables(int length) {
+    QString text;
+    for (int i = 0; i < length; ++i)
+        text.append(QChar(char16_t(0xAC00 + (i * 7919) % 11172)));
+    return text;
+}
+
+// The shared start and end found one character at a time, the plain reading of the definition.
+qsizetype sharedStartByCharacter(QStringView a, QStringView b, qsizetype bound) {
+    qsizetype i = 0;
+    while (i < bound && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+qsizetype sharedEndByCharacter(QStringView a, QStringView b, qsizetype bound) {
+    qsizetype i = 0;
+    while (i < bound && a[a.size() - 1 - i] == b[b.size() - 1 - i])
+        ++i;
+    return i;
+}
+
 } // namespace
 
 class GraphemeTextTest : public QObject {
@@ -28,6 +51,10 @@ class GraphemeTextTest : public QObject {
 private slots:
     void counts_data();
     void counts();
+    void changeKeepsTheLongestSharedRuns_data();
+    void changeKeepsTheLongestSharedRuns();
+    void sameText_data();
+    void sameText();
     void countAfterChange_data();
     void countAfterChange();
     void insertionThatFits_data();
@@ -56,6 +83,75 @@ void GraphemeTextTest::counts() {
     QFETCH(qsizetype, count);
     QCOMPARE(graphemeCount(text), count);
     QCOMPARE(graphemePrefixLength(text, count), text.size());
+}
+
+// The texts are compared a block of code units at a time; edits on either side of a block's edge,
+// at both ends of the text and across blocks must come out as the character-by-character reading.
+void GraphemeTextTest::changeKeepsTheLongestSharedRuns_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    for (const int length : {0, 1, 255, 256, 257, 1000, 1024}) {
+        const QString text = syllables(length);
+        for (const int at : {0, 1, 255, 256, 257, 511, 512, length - 1, length}) {
+            if (at < 0 || at > length) continue;
+            const QString where = u"%1 at %2"_s.arg(length).arg(at);
+            QTest::addRow("%s: type", qPrintable(where)) << text << QString(text).insert(at, u'x');
+            QTest::addRow("%s: type a run", qPrintable(where))
+                << text << QString(text).insert(at, syllables(300));
+            if (at < length) {
+                QTest::addRow("%s: delete", qPrintable(where)) << text << QString(text).remove(at, 1);
+                QTest::addRow("%s: cut across blocks", qPrintable(where))
+                    << text << QString(text).remove(at, 300);
+                QTest::addRow("%s: replace", qPrintable(where))
+                    << text << QString(text).replace(at, 1, u"y"_s);
+            }
+        }
+        QTest::addRow("%d: unchanged", length) << text << QString(text);
+    }
+    // A letter typed next to the same letter can go on either side of it.
+    QTest::newRow("into a run of one letter") << u"a"_s.repeated(600) << u"a"_s.repeated(601);
+}
+
+void GraphemeTextTest::changeKeepsTheLongestSharedRuns() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    const qsizetype shorter = std::min(before.size(), after.size());
+
+    const qsizetype prefix = sharedStartByCharacter(before, after, shorter);
+    const qsizetype suffix = sharedEndByCharacter(before, after, shorter - prefix);
+    const TextChange change = textChange(before, after);
+    QCOMPARE(change.start, prefix);
+    QCOMPARE(change.removed, before.size() - prefix - suffix);
+    QCOMPARE(change.inserted, after.size() - prefix - suffix);
+
+    const qsizetype earliestSuffix = sharedEndByCharacter(before, after, shorter);
+    const qsizetype earliestPrefix = sharedStartByCharacter(before, after, shorter - earliestSuffix);
+    const TextChange earliest = earliestTextChange(before, after);
+    QCOMPARE(earliest.start, earliestPrefix);
+    QCOMPARE(earliest.removed, before.size() - earliestPrefix - earliestSuffix);
+    QCOMPARE(earliest.inserted, after.size() - earliestPrefix - earliestSuffix);
+}
+
+void GraphemeTextTest::sameText_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("same");
+    const QString text = syllables(1000);
+    QTest::newRow("one text, shared") << text << text << true;
+    QTest::newRow("equal copies") << text << QString(text.constData(), text.size()) << true;
+    QTest::newRow("one unit differs") << text << QString(text).replace(999, 1, u"x"_s) << false;
+    QTest::newRow("a prefix") << text << text.left(999) << false;
+    QTest::newRow("both empty") << QString() << u""_s << true;
+}
+
+void GraphemeTextTest::sameText() {
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, same);
+    QCOMPARE(ui::sameText(a, b), same);
+    QCOMPARE(ui::sameText(b, a), same);
+    // A view of the start of a text shares its data and its first unit with the whole.
+    QVERIFY(!ui::sameText(QStringView(a).first(a.size() / 2), a) || a.isEmpty());
 }
 
 void GraphemeTextTest::countAfterChange_data() {

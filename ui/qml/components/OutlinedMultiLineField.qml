@@ -37,10 +37,9 @@ FocusScope {
     implicitWidth: 280
     implicitHeight: frame.height + support.implicitHeight
 
-    onTextChanged: {
-        if (root.input.text !== root.text)
-            root.input.text = root.text;
-    }
+    // Both text items ignore a text equal to their own. Comparing here instead would hash both texts
+    // in full in script, each time, which for a long document is most of what a keystroke costs.
+    onTextChanged: root.input.text = root.text
     // The limiter counts the text given at the start too, whatever order the parts complete in.
     Component.onCompleted: {
         root.input.text = root.text;
@@ -109,7 +108,7 @@ FocusScope {
         target: root.input
         function onTextChanged() {
             limiter.text = root.input.text;
-            if (root.input.text === limiter.text && root.input.text !== root.text)
+            if (limiter.holds(root.input.text) && !limiter.holds(root.text))
                 root.edited(root.input.text);
         }
     }

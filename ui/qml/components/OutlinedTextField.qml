@@ -110,7 +110,7 @@ FocusScope {
                 input.spokenText = input.text;
                 // Hands the text to the limiter first; a cut re-enters here with the shorter text.
                 limiter.text = text;
-                if (text === limiter.text && text !== root.text)
+                if (limiter.holds(text) && !limiter.holds(root.text))
                     root.edited(text);
             }
 
