@@ -42,6 +42,7 @@ void TextChunks::reestimate() {
         chunk.layout.reset();
         chunk.shownFrom = chunk.start;
         chunk.handOver = -1;
+        chunk.handOverAlone = -1;
         chunk.placed = false;
         chunk.provisional = false;
         chunk.exact = false;
@@ -120,10 +121,12 @@ void TextChunks::edit(const QString &text, qsizetype start, qsizetype removed, q
             chunk.layout.reset();
             chunk.shownFrom = chunk.start;
             chunk.handOver = -1;
+            chunk.handOverAlone = -1;
             chunk.provisional = false;
         } else {
             chunk.shownFrom += delta;
             if (chunk.handOver >= 0) chunk.handOver += delta;
+            if (chunk.handOverAlone >= 0) chunk.handOverAlone += delta;
         }
     }
     m_chunks.erase(m_chunks.begin() + first, m_chunks.begin() + qsizetype(resume));
@@ -222,8 +225,21 @@ int TextChunks::chunkAtY(qreal y) const {
 
 int TextChunks::shownChunkOf(qsizetype position) {
     const int index = chunkOf(position);
-    if (continues(index) && position >= handOverOf(index)) return index + 1;
-    return index;
+    if (!continues(index)) return index;
+    place(index);
+    const Chunk &chunk = m_chunks[size_t(index)];
+    qsizetype handOver = chunk.handOver;
+    // Each step of a composition takes its pre-edit out and puts the next one in: the chunk then
+    // hands on what it handed on before the composition began, and laying it out to learn that
+    // again would double what a step costs.
+    if (handOver < 0 && !holdsPreedit(index)) handOver = chunk.handOverAlone;
+    // Its caller lays out the chunk it answers next, and that is mostly this one: where this one's
+    // hand-over is not known yet, the layout that tells it is kept instead of made twice.
+    if (handOver < 0) {
+        layoutOf(index);
+        handOver = chunk.handOver;
+    }
+    return position >= handOver ? index + 1 : index;
 }
 
 void TextChunks::forget(int index) {
@@ -292,6 +308,7 @@ bool TextChunks::moveShownFrom(int index, qsizetype shownFrom) {
     forget(index);
     chunk.shownFrom = shownFrom;
     chunk.handOver = -1;
+    chunk.handOverAlone = -1;
     unplaceAfter(index);
     return shown;
 }
@@ -423,6 +440,7 @@ QTextLayout &TextChunks::layoutOf(int index) {
         if (chunk.handOver >= 0) unplaceAfter(index);
         chunk.handOver = handOver;
     }
+    if (!holdsPreedit(index)) chunk.handOverAlone = handOver;
     if (!chunk.exact || !qFuzzyCompare(chunk.height, y)) {
         chunk.height = y;
         invalidateTops();

@@ -130,6 +130,10 @@ private:
         // For a chunk that a split ends: the start of its last visual line, shown by the next chunk
         // instead; the chunk's end where it hands nothing on; -1 while not known for shownFrom.
         qsizetype handOver = -1;
+        // handOver as the chunk's last layout without a pre-edit found it, -1 while not known for
+        // shownFrom. A pre-edit that comes and goes changes nothing else about the chunk, so this
+        // outlives the layouts the pre-edit makes (see shownChunkOf()).
+        qsizetype handOverAlone = -1;
         // shownFrom is the handOver of the chunk before (always so where a paragraph starts).
         bool placed = false;
         // shownFrom follows from a guess a few chunks before (see place()).

@@ -146,6 +146,33 @@ QList<qsizetype> lineStartsAtOnce(const QString &text, qreal width) {
     return starts;
 }
 
+// A visual line as the chunks report it: where it starts and ends, and how far across it starts.
+// (Chunks above that were never laid out have estimated heights, so the line's y is left out.)
+struct Line {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    qreal x = 0;
+};
+
+// The next 150 lines from the line start `from`, read once every chunk they lie in is placed
+// exactly: reading lines of a chunk never placed places it from a guess, which settling corrects,
+// as the view settles it after a frame.
+QList<Line> linesFrom(TextChunks &chunks, qsizetype from) {
+    QList<Line> lines;
+    for (int round = 0; round < 100; ++round) {
+        lines.clear();
+        for (qsizetype line = from; lines.size() < 150 && line < chunks.text().size();) {
+            const qsizetype end = chunks.lineRange(line).second;
+            lines.append({line, end, chunks.cursorRect(line).x()});
+            if (end <= line) break;
+            line = end;
+        }
+        if (!chunks.settling()) break;
+        chunks.settle(QDeadlineTimer(QDeadlineTimer::Forever));
+    }
+    return lines;
+}
+
 // Edits as the view makes them: the text is replaced, then the chunks are told where.
 struct EditedText {
     QString text;
@@ -164,6 +191,46 @@ struct EditedText {
         end = chunks.snap(std::clamp<qsizetype>(end, start, text.size()), true);
         text.replace(start, end - start, inserted);
         chunks.edit(text, start, end - start, inserted.size());
+    }
+
+    // A two-set keyboard composing 하 with the caret in view at each step; the syllable is then
+    // committed, or the composition given up.
+    void compose(qsizetype at, bool commit) {
+        at = chunks.snap(std::clamp<qsizetype>(at, 0, text.size()), false);
+        // The composition starts in lines on screen, which settling has placed exactly.
+        (void)linesFrom(chunks, chunks.lineRange(std::max<qsizetype>(0, at - 2500)).first);
+        QRectF caret;
+        for (const QString &preedit : {u"ㅎ"_s, u"하"_s}) {
+            chunks.setPreedit(at, preedit, {});
+            // Where the caret shows inside the syllable, asked first, as the view asks it.
+            caret = chunks.cursorRect(at, 1);
+            chunks.layOut(caret.top() - 400, caret.bottom() + 400);
+        }
+        // Once settled, the lines around the syllable, and the chunk that shows it, are those of a
+        // view given this text and this composition afresh.
+        TextChunks fresh;
+        prepare(fresh);
+        fresh.setText(text);
+        fresh.layOut(0, 1e9);
+        fresh.setPreedit(at, u"하"_s, {});
+        const qsizetype from = fresh.lineRange(std::max<qsizetype>(0, at - 2500)).first;
+        const QList<Line> expected = linesFrom(fresh, from);
+        const QList<Line> actual = linesFrom(chunks, from);
+        for (qsizetype i = 0; i < std::min(actual.size(), expected.size()); ++i) {
+            if (actual[i].end != expected[i].end || actual[i].x != expected[i].x)
+                QFAIL(qPrintable(u"composing at %1, the line at %2 runs to %3 instead of %4"_s.arg(at)
+                                     .arg(expected[i].start)
+                                     .arg(actual[i].end)
+                                     .arg(expected[i].end)));
+        }
+        QCOMPARE(actual.size(), expected.size());
+        QCOMPARE(chunks.lineRange(at), fresh.lineRange(at));
+        QCOMPARE(caret.x(), fresh.cursorRect(at, 1).x());
+        if (commit)
+            replace(at, at, u"하"_s);
+        else
+            chunks.setPreedit(at, QString(), {});
+        chunks.layOut(chunks.cursorRect(at).top() - 400, chunks.cursorRect(at).bottom() + 400);
     }
 };
 
@@ -216,7 +283,7 @@ void DocumentLayoutTest::editsLayOutAsAFreshText() {
     };
     for (int step = 0; step < 120; ++step) {
         const qsizetype at = where();
-        switch (random.bounded(5)) {
+        switch (random.bounded(6)) {
         case 0:
         case 1:
             edited.replace(at, at, typed[random.bounded(int(std::size(typed)))]);
@@ -227,8 +294,11 @@ void DocumentLayoutTest::editsLayOutAsAFreshText() {
         case 3:
             edited.replace(at, at, edited.text.mid(random.bounded(int(edited.text.size())), 300));
             break;
-        default:
+        case 4:
             edited.replace(at, at + random.bounded(600), QString());
+            break;
+        default:
+            edited.compose(at, random.bounded(2) == 0);
             break;
         }
         // The text that the view shows is the text it holds.
