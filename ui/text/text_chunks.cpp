@@ -264,10 +264,12 @@ void TextChunks::unplaceAfter(int index) {
 // out only to learn that are dropped again.
 //
 // Where that would lay out more than a few chunks (a jump to the end of a long paragraph that was
-// never laid out), the chunks are placed provisionally instead, from a few chunks before: the first
-// of them keeps the start it has (its own, or where it was last placed), and within a few lines
-// the wrapping comes out where it would from the paragraph's start. settle() then places the chunks
-// before them exactly, a few at a time, and corrects any provisional chunk that came out otherwise.
+// never laid out, a screen reader asking about a line far from the caret), the chunk is placed
+// provisionally instead, from a guess: where the chunk before it hands its last line on when only
+// about its last placingRunwayLines lines are laid out, as if a line started there. In word-wrapped
+// text the wrapping comes out within those lines where it would from the paragraph's start, and
+// the guess costs a fraction of the layout of the whole chunk before. settle() then places the chunks
+// before it exactly, a few at a time, and corrects a provisional chunk that came out otherwise.
 void TextChunks::place(int index) {
     Chunk &chunk = m_chunks[size_t(index)];
     if (chunk.placed) return;
@@ -284,9 +286,11 @@ void TextChunks::place(int index) {
         if (m_chunks[size_t(from) - 1].handOver < 0 && ++layouts > placingLayouts) break;
     }
     if (from > first) {
-        setProvisional(from, true);
-        first = from;
-    } else if (first == 0 || !continues(first - 1)) {
+        moveShownFrom(index, guessedHandOverOf(index - 1));
+        setProvisional(index, true);
+        return;
+    }
+    if (first == 0 || !continues(first - 1)) {
         moveShownFrom(first, m_chunks[size_t(first)].start);
         setProvisional(first, false);
     } else {
@@ -341,6 +345,27 @@ bool TextChunks::settle(const QDeadlineTimer &deadline) {
     }
     if (changed) invalidateTops();
     return changed;
+}
+
+qsizetype TextChunks::guessedHandOverOf(int index) const {
+    const Chunk &chunk = m_chunks[size_t(index)];
+    const qsizetype end = contentEnd(chunk);
+    // Lines that are not wrapped are not handed on.
+    if (m_width <= 0) return end;
+    // About placingRunwayLines lines back from the end, measured as estimate() measures them.
+    const QChar *data = m_text.constData();
+    qsizetype from = end;
+    for (qreal across = 0; from > chunk.shownFrom && across < placingRunwayLines * m_width; --from) {
+        const char16_t c = data[from - 1].unicode();
+        across += c < 0x1100 ? m_narrowAdvance : QChar::isLowSurrogate(c) ? 0 : m_wideAdvance;
+    }
+    from = snap(from, true);
+    const ChunkLayoutStyle style{m_font, m_width, m_wrap == Wrap::Anywhere, m_lineSpacing};
+    const ChunkLayout made = layOutChunk(QStringView(m_text).mid(from, end - from), style);
+    const int lines = made.layout->lineCount();
+    // As in layoutOf(): a chunk laid out as one line hands nothing on.
+    if (lines < 2 && from == chunk.shownFrom) return end;
+    return from + made.layout->lineAt(lines - 1).textStart();
 }
 
 qsizetype TextChunks::handOverOf(int index) {

@@ -116,8 +116,10 @@ public:
 private:
     // How many characters before a chunk that goes on with a paragraph its layout reads.
     static constexpr qsizetype lineBreakContext = 32;
-    // How many chunks placing one may lay out before it places them provisionally.
+    // How many chunks placing one may lay out before it places it provisionally.
     static constexpr int placingLayouts = 1;
+    // Lines at the end of the chunk before that a provisional placement lays out (see place()).
+    static constexpr int placingRunwayLines = 8;
 
     struct Chunk {
         qsizetype start = 0;
@@ -172,6 +174,7 @@ private:
     bool moveShownFrom(int index, qsizetype shownFrom);
     void setProvisional(int index, bool provisional);
     [[nodiscard]] qsizetype handOverOf(int index);
+    [[nodiscard]] qsizetype guessedHandOverOf(int index) const;
     // Chunks after `index` in its paragraph are to be placed again.
     void unplaceAfter(int index);
     [[nodiscard]] int chunkAtY(qreal y) const;

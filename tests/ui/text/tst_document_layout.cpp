@@ -248,6 +248,8 @@ private slots:
     void linesStartAsInOneLayout_data();
     void linesStartAsInOneLayout();
     void typingIntoOneLineKeepsItsLines();
+    void guessedChunksMeetTheChunksBefore_data();
+    void guessedChunksMeetTheChunksBefore();
 };
 
 void DocumentLayoutTest::editsLayOutAsAFreshText_data() {
@@ -386,6 +388,40 @@ void DocumentLayoutTest::typingIntoOneLineKeepsItsLines() {
     QCOMPARE(after, layoutOf(fresh).lines.size());
     // 400 characters are a few lines more at this width, not dozens.
     QVERIFY2(after - lines <= 8, qPrintable(u"%1 lines became %2"_s.arg(lines).arg(after)));
+}
+
+// After a jump to the end, the chunks there are placed from a guess until settling reaches them.
+// Reading the lines above them before it does (scrolling up, a screen reader) lays out the chunks
+// there; where the guess was wrong (text that wraps anywhere never meets the true lines again), no
+// line may then be shown twice or left out where a guessed chunk meets the chunk before it.
+void DocumentLayoutTest::guessedChunksMeetTheChunksBefore_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qreal>("width");
+    for (const QString &kind : {u"one-line JSON"_s, u"Hangul"_s, u"one letter"_s}) {
+        for (const qreal width : {90.0, 600.0})
+            QTest::addRow("%s, %g px", qPrintable(kind), width) << kind << width;
+    }
+}
+
+void DocumentLayoutTest::guessedChunksMeetTheChunksBefore() {
+    QFETCH(QString, kind);
+    QFETCH(qreal, width);
+    const QString text = textOfKind(kind);
+    TextChunks chunks;
+    prepare(chunks, width);
+    chunks.setText(text);
+    const QRectF end = chunks.cursorRect(text.size());
+    chunks.layOut(end.top() - 400, end.bottom());
+    QVERIFY(chunks.settling());
+    // Every line from 8,000 code units before the end: each starts where the one before ended.
+    qsizetype line = chunks.lineRange(text.size() - 8000).first;
+    while (line < text.size()) {
+        const auto [start, stop] = chunks.lineRange(line);
+        if (start != line)
+            QFAIL(qPrintable(u"the line after the one that ends at %1 starts at %2"_s.arg(line).arg(start)));
+        QVERIFY(stop > line);
+        line = stop;
+    }
 }
 
 QTEST_MAIN(DocumentLayoutTest)
