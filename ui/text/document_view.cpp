@@ -55,6 +55,9 @@ DocumentView::DocumentView(QQuickItem *parent)
     m_contentHeight = m_chunks.contentHeight();
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &DocumentView::canPasteChanged);
     connect(this, &QQuickItem::enabledChanged, this, &DocumentView::cursorRectangleChanged);
+    connect(this, &QQuickItem::windowChanged, this, [this](QQuickWindow *window) {
+        if (window) window->installEventFilter(this);
+    });
 }
 
 void DocumentView::setText(const QString &text) {
@@ -699,6 +702,25 @@ void DocumentView::inputMethodEvent(QInputMethodEvent *event) {
     event->accept();
 }
 
+// Input anywhere in the window goes first too, a button pressed beside the view say: it holds
+// settling as the view's own input does (see event()).
+bool DocumentView::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == window()) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+            holdSettling();
+            break;
+        default:
+            break;
+        }
+    }
+    return QQuickPaintedItem::eventFilter(watched, event);
+}
+
+// Input methods send their events to the view itself, past the window.
 bool DocumentView::event(QEvent *event) {
     switch (event->type()) {
     case QEvent::KeyPress:

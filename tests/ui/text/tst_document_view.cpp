@@ -588,10 +588,19 @@ void DocumentViewTest::pastedParagraphSettlesAsOneLayout() {
         }
         return starts;
     };
-    for (int frame = 0; frame < 300 && linesAtTheEnd() != expected; ++frame)
+    // Reading the lines places their chunks too; the view follows on its next settling step.
+    for (int frame = 0; frame < 300 && (linesAtTheEnd() != expected || !screen.inView(int(text.size())));
+         ++frame)
         QVERIFY(screen.harness.waitForFrame());
     QCOMPARE(linesAtTheEnd(), expected);
     QVERIFY(screen.inView(int(text.size())));
+    // Once settled, what is on screen is what drawing it afresh shows: no step, and no reading of
+    // lines between steps, left an image behind that the lines no longer match.
+    QTest::qWait(1000);
+    const QImage shown = screen.harness.window()->grabWindow();
+    screen.view->update();
+    QVERIFY(screen.harness.waitForFrame());
+    QCOMPARE(screen.harness.window()->grabWindow(), shown);
 }
 
 void DocumentViewTest::cursorMovesStayOnCharacters_data() {
